@@ -18,11 +18,11 @@ inline constexpr std::size_t kMaxTemplateLength = 3000;
 
 // One finger record of the enrolment, as the block reads it.
 struct EnrolmentFingerSlot {
-  bool changed = false;                  // changed since the finger list was applied
-  bool enrolled = false;                 // enrolled before this enrolment
-  bool hasData = false;                  // a template arrived
-  int dataLength = 0;                    // as the server reported it
-  std::span<const std::uint8_t> buffer;  // the record's whole buffer; the template is its head
+  bool changed = false;                    // changed since the finger list was applied
+  bool enrolled = false;                   // enrolled before this enrolment
+  bool hasData = false;                    // a template arrived
+  int dataLength = 0;                      // as the server reported it
+  std::span<const std::uint8_t> buffer{};  // the record's whole buffer; the template is its head
 };
 
 // The block of the changed fingers; slots[i] holds finger code i + 1. A finger with data gives an

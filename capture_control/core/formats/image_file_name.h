@@ -14,11 +14,11 @@ namespace fp {
 std::wstring ImageFileExtension(std::wstring_view imageType);
 
 struct ImageFileNameParts {
-  std::wstring_view userId;
-  std::wstring_view guid;  // registry form with braces, or empty when none could be made
+  std::wstring_view userId{};
+  std::wstring_view guid{};  // registry form with braces, or empty when none could be made
   int width = 0;
   int height = 0;
-  std::wstring_view imageType;
+  std::wstring_view imageType{};
 };
 
 // `fingerCode` is 1 to 10 (R1 to L5); another one leaves the finger part empty.
