@@ -6,7 +6,6 @@ namespace fp {
 namespace {
 
 constexpr std::string_view kClientPackVersion = "4.7.1.0";
-constexpr std::string_view kFpEncodingType = "12";
 
 void AppendItem(std::string& pack, std::string_view item) {
   pack += item;

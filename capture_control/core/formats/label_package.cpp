@@ -10,7 +10,6 @@
 namespace fp {
 namespace {
 
-constexpr std::string_view kFpEncodingType = "12";
 constexpr std::string_view kVerifyWithUser = "1";
 constexpr std::string_view kVerifyWithoutUser = "2";
 

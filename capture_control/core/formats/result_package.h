@@ -8,11 +8,15 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/quintrel/package_text.h"
 
 namespace fp {
+
+// The encoding type that every package names.
+inline constexpr std::string_view kFpEncodingType = "12";
 
 // One finger of a package.
 struct Finger_CurVersion {

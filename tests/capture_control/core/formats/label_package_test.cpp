@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "capture_control/core/formats/result_package.h"
@@ -108,6 +109,18 @@ TEST(LabelPackage, PacksItsValuesAndTheContentLength) {
   expected.push_back({"FpConLen", std::to_string(quintrel::WritePackageText(items).size() + 1)});
   EXPECT_EQ(*read, expected);
   EXPECT_EQ(package.BuildLabelPackage(3), packed) << "a second build starts afresh";
+}
+
+TEST(LabelPackage, BuildsOnSeveralThreadsDoNotMix) {
+  const CVersion_steady package = VerificationPackage();
+  const std::string expected = package.BuildLabelPackage(1);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&package, &expected] {
+      for (int i = 0; i < 100; ++i) ASSERT_EQ(package.BuildLabelPackage(1), expected);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
 }
 
 }  // namespace
