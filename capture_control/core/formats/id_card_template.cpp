@@ -85,16 +85,17 @@ int ParseIdCardTemplate(CardBytes card, CardPoints& points) {
 }
 
 void PutWord(std::vector<std::uint8_t>& block, std::uint32_t word) {
-  for (int shift = 0; shift < 32; shift += 8)
+  for (int shift = 0; shift < 32; shift += 8) {
     block.push_back(static_cast<std::uint8_t>(word >> shift));
+  }
 }
 
 // The word of a point at (dx, dy) from the origin, or nothing outside the block's range.
 std::optional<std::uint32_t> OffsetWord(const Point& p, int x0, int y0) {
   const int dx = p.x - x0, dy = p.y - y0;
   if (dx < 0 || dx > kMaxOffset || dy < 0 || dy > kMaxOffset) return std::nullopt;
-  return (static_cast<std::uint32_t>(dx) & 0x7FF) << 21 | (static_cast<std::uint32_t>(dy) & 0x7FF)
-                                                              << 10;
+  const auto ux = static_cast<std::uint32_t>(dx), uy = static_cast<std::uint32_t>(dy);
+  return (ux & 0x7FF) << 21 | (uy & 0x7FF) << 10;
 }
 
 std::vector<std::uint8_t> BuildIdCardBlock(const CardPoints& points) {
@@ -112,8 +113,9 @@ std::vector<std::uint8_t> BuildIdCardBlock(const CardPoints& points) {
   std::vector<std::uint8_t> block = {withSingular ? kSingularPresent : std::uint8_t{0}, 0};
   const std::uint32_t origin = static_cast<std::uint32_t>((x0 - kMaxOffset) & 0xFFF) << 12 |
                                static_cast<std::uint32_t>((y0 - kMaxOffset) & 0xFFF);
-  for (int shift = 0; shift < 24; shift += 8)
+  for (int shift = 0; shift < 24; shift += 8) {
     block.push_back(static_cast<std::uint8_t>(origin >> shift));
+  }
 
   std::vector<std::uint32_t> words;
   for (const Point& p : points.minutiae) {
@@ -157,7 +159,7 @@ constexpr std::array<std::uint8_t, 256> MakeCrcTable() {
   std::array<std::uint8_t, 256> table{};
   for (int i = 0; i < 256; ++i) {
     unsigned crc = static_cast<unsigned>(i);
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80) ? (crc << 1) ^ 0xD5 : crc << 1;
+    for (int bit = 0; bit < 8; ++bit) crc = ((crc & 0x80) ? (crc << 1) ^ 0xD5 : crc << 1) & 0xFF;
     table[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc);
   }
   return table;
