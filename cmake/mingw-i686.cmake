@@ -5,8 +5,6 @@ set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-# Resource scripts are saved as UTF-8.
-set(CMAKE_RC_FLAGS_INIT "-c 65001")
 set(FP_WIDL i686-w64-mingw32-widl)
 
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
