@@ -5,7 +5,8 @@
     render.py --list                                                 print the files it writes
 
 Besides the pictures it writes artwork.rc (the resource statements, by symbol),
-artwork_ids.h (the symbols) and artwork.tsv (id, symbol, size, file, content, place).
+artwork_ids.h (the symbols), artwork_table.inc (id, size and type of each, for C++) and
+artwork.tsv (id, symbol, size, file, content, place).
 The same sources give the same bytes: SVG text with fixed decimals, rsvg-convert for the
 drawing, and BMP files written here. A hand whose pieces overlap or run out of their
 rectangles stops the run.
@@ -188,6 +189,11 @@ def write_resource_files(out, entries):
         for e in sorted(resources, key=lambda e: e.rid):
             full = os.path.abspath(os.path.join(out, e.file)).replace("\\", "/")
             f.write('%-34s %-6s "%s"\n' % (e.symbol, e.rtype, full))
+    with open(os.path.join(out, "artwork_table.inc"), "w", newline="\n") as f:
+        f.write("// {id, width, height, resource type, is a mask} of every picture. Written by the artwork renderer.\n")
+        for e in sorted(resources, key=lambda e: e.rid):
+            f.write('{%s, %d, %d, L"%s", %s},\n' % (e.symbol, e.size[0], e.size[1], e.rtype,
+                                                    "true" if e.kind == "mask" else "false"))
     with open(os.path.join(out, "artwork.tsv"), "w", newline="\n") as f:
         f.write("id\tsymbol\ttype\tsize\tfile\tshows\tdrawn at\n")
         for e in entries:
@@ -196,7 +202,7 @@ def write_resource_files(out, entries):
 
 
 def files():
-    return [e.file for e in catalogue.entries()] + ["artwork.rc", "artwork_ids.h", "artwork.tsv"]
+    return [e.file for e in catalogue.entries()] + ["artwork.rc", "artwork_ids.h", "artwork_table.inc", "artwork.tsv"]
 
 
 def main():
