@@ -97,11 +97,18 @@ class Finger:
         out.append(shapes.ellipse_on_axis(nail_c, self.tip_r * 0.62, self.tip_r * 0.5, theta,
                                           fill=nail_fill, stroke=nail_line,
                                           width=style.LINE[self.scale] * 0.8))
-        if mark == "check" and self.scale == "large":
-            c = shapes.add(self.tip, shapes.unit(theta), length * 0.62)
-            out.append(shapes.path(shapes.check_mark(c, self.tip_r * 1.15), stroke=style.WHITE,
-                                   width=2.0))
         return "".join(out)
+
+    def marks(self, state):
+        """What must not be mirrored with a left hand, in panel coordinates: the tick of an
+        enrolled finger."""
+        if STATES[state][4] != "check" or self.scale != "large":
+            return ""
+        theta, length = self.axis()
+        c = shapes.add(self.tip, shapes.unit(theta), length * 0.62)
+        if self.side == "L":
+            c = (MIRROR_X - c[0], c[1])
+        return shapes.path(shapes.check_mark(c, self.tip_r * 1.15), stroke=style.WHITE, width=2.0)
 
 
 class Hand:
@@ -144,20 +151,10 @@ def _in_panel(side, body):
 def finger_svg(scale, code, state):
     f = Finger(scale, code)
     x, y, w, h = f.rect
-    return shapes.document(f.rect, (w, h), _in_panel(f.side, f.body(state)))
+    return shapes.document(f.rect, (w, h), _in_panel(f.side, f.body(state)) + f.marks(state))
 
 
 def palm_svg(scale, side):
     hand = Hand(scale, side)
     x, y, w, h = hand.rect
     return shapes.document(hand.rect, (w, h), _in_panel(side, hand.palm_body()))
-
-
-def scene_body(scale, states):
-    """Both hands in panel coordinates, each finger in the state that `states` names."""
-    out = []
-    for side in ("R", "L"):
-        hand = Hand(scale, side)
-        parts = [hand.palm_body()] + [f.body(states.get(f.code, "open")) for f in hand.fingers]
-        out.append(_in_panel(side, "".join(parts)))
-    return "".join(out)

@@ -14,28 +14,27 @@ def _doc(w, h, body):
     return shapes.document((0, 0, w, h), (w, h), body)
 
 
-def fingerprint(c, size, colour, width, rings=6):
-    """A fingerprint as nested ridges around a core, open toward the bottom, `size` high."""
-    out = []
-    cx, cy = c
-    for i in range(rings):
-        ry = size * (0.09 + 0.41 * i / max(1, rings - 1))
-        rx = ry * 0.8
-        # The inner ridges close further; the outer ones open wider below.
-        start = 128 - 9 * i + (14 if i % 2 else 0)
-        end = 412 + 6 * i - (10 if i % 3 == 1 else 0)
-        if i == 0:
-            start, end = 150, 390
-        pts = []
-        steps = 48
-        for s in range(steps + 1):
-            a = math.radians(start + (end - start) * s / steps)
-            pts.append((cx + rx * math.cos(a), cy - size * 0.03 + ry * math.sin(a)))
-        out.append(shapes.path("M" + " L".join(shapes.pt(p) for p in pts), stroke=colour, width=width))
-    # A short ridge in the core.
-    out.append(shapes.path("M%s L%s" % (shapes.pt((cx, cy - size * 0.06)), shapes.pt((cx, cy + size * 0.1))),
-                           stroke=colour, width=width))
-    return "".join(out)
+# Ridges of a fingerprint in a 24 by 24 design box: loops around a core, open and uneven below
+# as real ridges are. Small sizes leave out the outermost ridge (`rings` 4) or the core too (3).
+_RIDGES = [
+    "M5.2,7.6 C6.9,5 9.3,3.7 12,3.7 C14.7,3.7 17.1,5 18.8,7.6",
+    "M4.6,16.4 C4.3,15.5 4.2,14.6 4.2,13.6 C4.2,9.5 7.7,6.5 12,6.5 C16.3,6.5 19.8,9.5 19.8,13.6",
+    "M7.4,19.6 C7.1,18.4 7,17.2 7,15.4 L7,14 C7,11.3 9.2,9.3 12,9.3 C14.8,9.3 17,11.3 17,14 "
+    "C17,16.3 16.6,18.3 15.8,20.1",
+    "M10.2,20.8 C9.8,19.1 9.8,17.4 9.8,15.4 L9.8,14.5 C9.8,13 10.8,12 12,12 C13.2,12 14.2,13 14.2,14.5 "
+    "C14.2,16.8 14,18.8 13.3,20.9",
+    "M12,14.6 L12,16.4 C12,17.9 11.9,19.1 11.7,20.2",
+]
+_RIDGE_RINGS = {5: _RIDGES, 4: _RIDGES[1:], 3: _RIDGES[1:4]}
+
+
+def fingerprint(c, size, colour, width, rings=5):
+    """A fingerprint centred on c, `size` pixels high, drawn with lines `width` wide."""
+    k = size / 18.0  # the ridges span about 18 units of the box
+    tx, ty = c[0] - 12 * k, c[1] - 12.4 * k
+    return ('<path d="%s" transform="translate(%s %s) scale(%s)" fill="none" stroke="%s" stroke-width="%s" '
+            'stroke-linecap="round" stroke-linejoin="round"/>'
+            % (" ".join(_RIDGE_RINGS[rings]), num(tx), num(ty), num(k), colour, num(width / k)))
 
 
 # Step bands under the step labels: a hairline across and an accent bar under the active step.
@@ -134,14 +133,17 @@ def _badge(kind):
 
 
 def _sensor(c, colour, fill):
-    """A small desktop fingerprint reader seen from the front and above."""
+    """A desktop fingerprint reader seen from above, its cable unplugged."""
     x, y = c
-    return (shapes.rounded_rect(x - 22, y - 17, 44, 34, 9, fill=fill, stroke=colour, width=1.6)
-            + shapes.rounded_rect(x - 12.5, y - 11, 25, 22, 6, fill=style.WHITE, stroke=colour, width=1.3)
-            + fingerprint((x, y), 16, colour, 1.1, rings=4)
-            + shapes.path("M%s,%s C%s,%s %s,%s %s,%s" % (num(x), num(y + 17), num(x), num(y + 24),
-                                                         num(x - 10), num(y + 26), num(x - 16), num(y + 31)),
-                          stroke=colour, width=1.6))
+    return (shapes.rounded_rect(x - 17, y - 13, 34, 38, 10, fill=fill, stroke=colour, width=1.6)
+            + shapes.rounded_rect(x - 10.5, y - 6, 21, 23, 6.5, fill=style.WHITE, stroke=colour, width=1.3)
+            + fingerprint((x, y + 5.5), 15, colour, 1.1, rings=4)
+            # The cable leaves the reader; its plug lies a little apart from the socket.
+            + shapes.path("M%s,%s L%s,%s" % (num(x), num(y - 13), num(x), num(y - 21)), stroke=colour, width=1.6)
+            + shapes.rounded_rect(x - 4, y - 29, 8, 6, 1.5, fill=fill, stroke=colour, width=1.3)
+            + shapes.path("M%s,%s L%s,%s M%s,%s L%s,%s" % (num(x - 2), num(y - 29), num(x - 2), num(y - 32),
+                                                       num(x + 2), num(y - 29), num(x + 2), num(y - 32)),
+                          stroke=colour, width=1.2))
 
 
 def state_picture(kind):
@@ -155,7 +157,7 @@ def state_picture(kind):
     elif kind == "in_use":
         body = _pad(False) + fingerprint(STATE_C, 44, style.SKIN_LINE, 2.2) + _badge("bar")
     else:  # no device
-        body = _pad(False) + _sensor((STATE_C[0], STATE_C[1] - 4), style.SKIN_LINE, style.SKIN) + _badge("cross")
+        body = _pad(False) + _sensor((STATE_C[0], STATE_C[1] + 2), style.SKIN_LINE, style.SKIN) + _badge("cross")
     return _doc(w, h, body)
 
 
@@ -221,14 +223,14 @@ def animation_frame(i):
     # The reader.
     body.append(shapes.rounded_rect(16, 88, 68, 16, 6, fill=style.SKIN, stroke=style.SKIN_LINE, width=1.4))
     body.append(shapes.rounded_rect(30, 86, 40, 5, 2.5, fill=glass, stroke=glass, width=1))
-    # The finger, from above the frame down to its tip; its nail faces us.
-    tip_r = 13
+    # The finger, from above the frame down to its tip, seen from the back: the nail at its end.
+    tip_r = 14
     tip_c = (50, tip_y - tip_r)
     finger = shapes.capsule(tip_c, tip_r, (50, -40), tip_r + 1.5)
     body.append(shapes.path(finger, fill=style.SKIN, stroke=style.SKIN_LINE, width=1.4))
-    body.append(shapes.ellipse_on_axis((50, tip_c[1] - 1), 8, 6.5, math.pi / 2, fill=style.NAIL,
-                                       stroke=style.NAIL_LINE, width=1.1))
-    body.append(shapes.path("M43,%s Q50,%s 57,%s" % (num(tip_c[1] - 24), num(tip_c[1] - 21.5), num(tip_c[1] - 24)),
+    body.append(shapes.path(shapes.capsule((50, tip_c[1] + 3), 7, (50, tip_c[1] - 9), 7.5), fill=style.NAIL,
+                            stroke=style.NAIL_LINE, width=1.1))
+    body.append(shapes.path("M43,%s Q50,%s 57,%s" % (num(tip_c[1] - 27), num(tip_c[1] - 24.5), num(tip_c[1] - 27)),
                             stroke=style.NAIL_LINE, width=1.1))
     # While the finger is up, a quiet chevron beside it says where to go.
     if not touching:

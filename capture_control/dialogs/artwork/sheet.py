@@ -42,17 +42,25 @@ LABEL_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 
 def montage(magick, tiles, tmp, name, columns, scale=1):
-    paths = []
+    """Tiles with their labels under them, `columns` to a row, top-aligned."""
+    bg = "#e4e8ec"
+    labelled = []
     for i, (label, image) in enumerate(tiles):
         p = os.path.join(tmp, "%s_%03d.png" % (name, i))
         raster.write_png(p, image.scaled(scale) if scale > 1 else image)
-        paths.append((label, p))
+        t = os.path.join(tmp, "%s_%03d_tile.png" % (name, i))
+        subprocess.run([magick, p, "(", "-background", bg, "-fill", "#333333", "-font", LABEL_FONT,
+                        "-pointsize", "11", "label:" + label, ")", "-background", bg, "-gravity", "center",
+                        "-append", "-bordercolor", bg, "-border", "8", t], check=True)
+        labelled.append(t)
+    rows = []
+    for r in range(0, len(labelled), columns):
+        row = os.path.join(tmp, "%s_row_%02d.png" % (name, r // columns))
+        subprocess.run([magick, *labelled[r:r + columns], "-background", bg, "-gravity", "north", "+append", row],
+                       check=True)
+        rows.append(row)
     out = os.path.join(tmp, name + ".png")
-    args = [magick.replace("convert", "montage")]
-    for label, p in paths:
-        args += ["-label", label, p]
-    args += ["-tile", "%dx" % columns, "-geometry", "+10+10", "-font", LABEL_FONT, "-pointsize", "11", "-background", "#e4e8ec", out]
-    subprocess.run(args, check=True)
+    subprocess.run([magick, *rows, "-background", bg, "-gravity", "west", "-append", out], check=True)
     return out
 
 
@@ -66,10 +74,20 @@ def main():
     os.makedirs(tmp, exist_ok=True)
     files = composites.Files(args.art)
 
-    parts = []
+    groups = {}
     for e in catalogue.entries():
-        if e.file.endswith(".bmp"):
-            parts.append(("%s %s" % (e.rid, e.file[:-4]), raster.read_bmp(os.path.join(args.art, e.file))))
+        if not e.file.endswith(".bmp"):
+            continue
+        if e.symbol.startswith("IDB_FINGER_"):
+            group = "fingers"
+        elif e.symbol.startswith("IDB_SMALL_FINGER_"):
+            group = "small_fingers"
+        elif e.size[0] > 200 or e.symbol.startswith("IDB_STATE"):
+            group = "large"
+        else:
+            group = "small"
+        image = raster.read_bmp(os.path.join(args.art, e.file))
+        groups.setdefault(group, []).append(("%s %s" % (e.rid, e.file[:-4]), image))
     frames = []
     svgdir = os.path.join(args.art, "svg")
     for f in sorted(os.listdir(svgdir)):
@@ -77,8 +95,11 @@ def main():
             frames.append((f[6:8], raster.read_png(os.path.join(svgdir, f)).on_background((255, 255, 255))))
 
     bands = [montage(args.magick, panels(files), tmp, "panels", 3),
-             montage(args.magick, parts, tmp, "parts", 10, scale=2),
-             montage(args.magick, frames, tmp, "frames", 14, scale=1)]
+             montage(args.magick, groups["fingers"], tmp, "fingers", 10, scale=2),
+             montage(args.magick, groups["small_fingers"], tmp, "small_fingers", 10, scale=3),
+             montage(args.magick, groups["small"], tmp, "small", 10, scale=2),
+             montage(args.magick, groups["large"], tmp, "large", 5),
+             montage(args.magick, frames, tmp, "frames", 14)]
     subprocess.run([args.magick, *bands, "-background", "#e4e8ec", "-append", args.out], check=True)
 
 
