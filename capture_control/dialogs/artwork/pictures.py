@@ -51,7 +51,7 @@ def select_band():
 
 def press_band():
     # Across the top of the press panel, below its labels: step 2 is the active one.
-    return _band(312, 29, 24.5, (132, 270))
+    return _band(312, 29, 24.5, (122, 261))
 
 
 def verify_band():
