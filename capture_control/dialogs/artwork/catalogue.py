@@ -21,9 +21,10 @@ class Entry:
     union of the listed SVGs), "animation" (GIF frames), "still" (a BMP stored as a GIF
     resource), "panel" (composed from other entries), "icon"."""
 
-    def __init__(self, rid, symbol, file, kind, size, what, where, source=None, rtype="BITMAP"):
+    def __init__(self, rid, symbol, file, kind, size, what, where, source=None, rtype="BITMAP", piece=None):
         self.rid, self.symbol, self.file, self.kind = rid, symbol, file, kind
         self.size, self.what, self.where, self.source, self.rtype = size, what, where, source, rtype
+        self.piece = piece  # (scale, name) of the hand piece whose window region a mask gives
 
 
 def _finger_entries():
@@ -59,7 +60,7 @@ def _finger_entries():
                 out.append(Entry(ids[suffix], sym + suffix, "%s%s.bmp" % (stem, suffix.lower()), "bitmap", size,
                                  "%s, %s" % (name, label), where, src))
             out.append(Entry(b + 2, sym + "_MASK", "%s_mask.bmp" % stem, "mask", size,
-                             "%s, window region" % name, where, svgs))
+                             "%s, window region" % name, where, svgs, piece=(scale, code)))
     return out
 
 
@@ -78,7 +79,7 @@ def _hand_entries():
         name = "%s palm" % HAND_NAMES[side]
         out.append(Entry(pic, sym, stem + ".bmp", "bitmap", rect[2:], name, where, src))
         out.append(Entry(mask, sym + "_MASK", stem + "_mask.bmp", "mask", rect[2:], name + ", window region",
-                         where, [src]))
+                         where, [src], piece=(scale, side + " palm")))
     return out
 
 

@@ -81,7 +81,6 @@ class Finger:
         self.tip_r, self.base_r = tip_r, base_r
         self.tip = (x + m + tip_r + tip_at * (w - 2 * m - 2 * tip_r), y + m + tip_r)
         self.base = (x + m + base_r + base_at * (w - 2 * m - 2 * base_r), y + h - m - base_r - lift)
-        self.thumb = number == 1
 
     def axis(self):
         dx, dy = self.base[0] - self.tip[0], self.base[1] - self.tip[1]

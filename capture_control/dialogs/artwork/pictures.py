@@ -3,8 +3,6 @@ pictures of the verification dialog, the popup background, the press prompt anim
 small pictures of the control itself. Each function returns an SVG document of its own size.
 """
 
-import math
-
 import shapes
 import style
 from shapes import num
@@ -175,8 +173,7 @@ def popup_background():
     card = (72, 22, 375, 354)
     x, y, cw, ch = card
     body = (defs + '<rect width="%d" height="%d" fill="url(#page)"/>' % (w, h)
-            + shapes.group(shapes.rounded_rect(x, y + 3, cw, ch, 10, fill="#aeb8c2"), opacity=0.35)
-            .replace("<g ", '<g filter="url(#soft)" ')
+            + shapes.group(shapes.rounded_rect(x, y + 3, cw, ch, 10, fill="#aeb8c2"), opacity=0.35, filter_id="soft")
             + shapes.rounded_rect(x, y, cw, ch, 10, fill=style.WHITE, stroke="#dde3e8", width=1)
             # The header: an emblem beside the user label, and a hairline under both.
             + shapes.circle((129, 55), 13.5, fill=style.ACCENT)

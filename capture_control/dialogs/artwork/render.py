@@ -18,7 +18,9 @@ import subprocess
 import sys
 
 import catalogue
+import composites
 import hands
+import pictures
 import raster
 import shapes
 import style
@@ -101,23 +103,9 @@ def check_hands(written):
                 owner[key] = name
 
 
-def _mask_key(entry):
-    """(scale, piece) of a hand mask, or None for other masks."""
-    sym = entry.symbol
-    if "FINGER_" in sym:
-        return ("small" if "SMALL" in sym else "large", sym.split("FINGER_")[1][:2])
-    if sym.endswith("HAND_MASK"):
-        return ("small" if "SMALL" in sym else "large", ("R" if "RIGHT" in sym else "L") + " palm")
-    return None
-
-
 def render_all(r):
-    written_masks = {}
+    hand_masks = {}
     entries = catalogue.entries()
-    hand_pieces = set()
-    for e in entries:
-        if e.kind == "mask" and _mask_key(e):
-            hand_pieces.add(id(e))
     for e in entries:
         stem = os.path.splitext(e.file)[0]
         if e.kind == "bitmap":
@@ -130,13 +118,12 @@ def render_all(r):
                 svg, name = src(), "%s_%d" % (stem, i)
                 images.append(r.draw(svg, name))
                 _check_size(e, images[-1])
-                if id(e) in hand_pieces:
+                if e.piece:
                     _check_inside(r, e, svg, name)
             mask = mask_raster(images)
             raster.write_bmp(r.path(e.file), mask)
-            key = _mask_key(e)
-            if key:
-                written_masks[key] = mask
+            if e.piece:
+                hand_masks[e.piece] = mask
         elif e.kind == "still":
             image = r.draw(e.source(), stem)
             _check_size(e, image)
@@ -145,16 +132,15 @@ def render_all(r):
             write_animation(r, e)
         elif e.kind == "icon":
             write_icon(r, e)
-    check_hands(written_masks)
+    check_hands(hand_masks)
+    # The design-time panel is put together from the pieces just written.
     for e in entries:
         if e.kind == "panel":
-            import composites
             raster.write_bmp(r.path(e.file), composites.design_panel(r.out, e.size))
     write_resource_files(r.out, entries)
 
 
 def write_animation(r, e):
-    import pictures
     frames = []
     for i in range(pictures.ANIMATION_FRAMES):
         frames.append(r.draw_file(e.source(i), "frame_%02d" % i)[1])

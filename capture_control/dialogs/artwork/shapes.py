@@ -36,13 +36,11 @@ def widened(svg, pad):
     return head + ">" + rest
 
 
-def attrs(fill=None, stroke=None, width=None, extra=""):
+def attrs(fill=None, stroke=None, width=None):
     parts = ['fill="%s"' % (fill or "none")]
     if stroke:
         parts.append('stroke="%s" stroke-width="%s" stroke-linejoin="round" stroke-linecap="round"'
                      % (stroke, num(width)))
-    if extra:
-        parts.append(extra)
     return " ".join(parts)
 
 
@@ -59,10 +57,12 @@ def rounded_rect(x, y, w, h, r, **style):
             % (num(x), num(y), num(w), num(h), num(r), attrs(**style)))
 
 
-def group(body, transform=None, opacity=None):
+def group(body, transform=None, opacity=None, filter_id=None):
     head = "<g"
     if transform:
         head += ' transform="%s"' % transform
+    if filter_id:
+        head += ' filter="url(#%s)"' % filter_id
     if opacity is not None:
         head += ' opacity="%s"' % num(opacity)
     return head + ">" + body + "</g>"
