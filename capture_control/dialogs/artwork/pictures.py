@@ -160,7 +160,8 @@ def state_picture(kind):
 
 
 # The popup's background, 519 by 400: a quiet page with a white card. The hosted dialog
-# covers the card's middle; the user label, the status line and the buttons sit on it.
+# covers the card's middle; the user label, the status line and the buttons sit on it, the
+# label beside an emblem and above a hairline.
 POPUP_SIZE = (519, 400)
 
 
@@ -170,18 +171,14 @@ def popup_background():
             '<stop offset="0" stop-color="#f7f9fa"/><stop offset="1" stop-color="#e9edf1"/></linearGradient>'
             '<filter id="soft" x="-10%" y="-10%" width="120%" height="120%">'
             '<feGaussianBlur stdDeviation="4"/></filter></defs>')
-    card = (72, 22, 375, 354)
-    x, y, cw, ch = card
+    x, y, cw, ch = 72, 22, 375, 354  # the card
     body = (defs + '<rect width="%d" height="%d" fill="url(#page)"/>' % (w, h)
             + shapes.group(shapes.rounded_rect(x, y + 3, cw, ch, 10, fill="#aeb8c2"), opacity=0.35, filter_id="soft")
             + shapes.rounded_rect(x, y, cw, ch, 10, fill=style.WHITE, stroke="#dde3e8", width=1)
             # The header: an emblem beside the user label, and a hairline under both.
             + shapes.circle((129, 55), 13.5, fill=style.ACCENT)
             + fingerprint((129, 55.5), 18, style.WHITE, 1.4, rings=4)
-            + shapes.path("M92,66.5 L427,66.5", stroke="#e6eaee", width=1)
-            # The footer above the buttons.
-            + shapes.path("M92,325.5 L427,325.5", stroke="#e6eaee", width=1)
-            + shapes.rounded_rect(x + 0.5, y + ch - 10, cw - 1, 9.5, 0, fill=style.WHITE))
+            + shapes.path("M92,66.5 L427,66.5", stroke="#e6eaee", width=1))
     return _doc(w, h, body)
 
 
