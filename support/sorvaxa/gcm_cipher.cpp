@@ -20,16 +20,17 @@ PUCHAR Bytes(const void* data) { return static_cast<PUCHAR>(const_cast<void*>(da
 // AES key = HMAC-SHA256 with the key text as HMAC key over the IV text.
 bool DeriveKey(std::string_view keyText, std::string_view ivText, KeyBytes& key) {
   BCRYPT_ALG_HANDLE rawAlgorithm = nullptr;
-  if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&rawAlgorithm, BCRYPT_SHA256_ALGORITHM,
-                                                  nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG)))
+  if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&rawAlgorithm, BCRYPT_SHA256_ALGORITHM, nullptr,
+                                                  BCRYPT_ALG_HANDLE_HMAC_FLAG)))
     return false;
   const AlgorithmHandle algorithm(rawAlgorithm);
   BCRYPT_HASH_HANDLE rawHash = nullptr;
-  if (!BCRYPT_SUCCESS(BCryptCreateHash(algorithm.get(), &rawHash, nullptr, 0,
-                                       Bytes(keyText.data()), ULONG(keyText.size()), 0)))
+  if (!BCRYPT_SUCCESS(BCryptCreateHash(algorithm.get(), &rawHash, nullptr, 0, Bytes(keyText.data()),
+                                       ULONG(keyText.size()), 0)))
     return false;
   const HashHandle hash(rawHash);
-  return BCRYPT_SUCCESS(BCryptHashData(hash.get(), Bytes(ivText.data()), ULONG(ivText.size()), 0)) &&
+  return BCRYPT_SUCCESS(
+             BCryptHashData(hash.get(), Bytes(ivText.data()), ULONG(ivText.size()), 0)) &&
          BCRYPT_SUCCESS(BCryptFinishHash(hash.get(), key.bytes.data(), kKeySize, 0));
 }
 
@@ -47,8 +48,8 @@ bool MakeGcmKey(std::string_view keyText, std::string_view ivText, GcmKey& gcm) 
     return false;
   gcm.algorithm.reset(rawAlgorithm);
   if (!BCRYPT_SUCCESS(BCryptSetProperty(gcm.algorithm.get(), BCRYPT_CHAINING_MODE,
-                                        Bytes(BCRYPT_CHAIN_MODE_GCM),
-                                        sizeof(BCRYPT_CHAIN_MODE_GCM), 0)))
+                                        Bytes(BCRYPT_CHAIN_MODE_GCM), sizeof(BCRYPT_CHAIN_MODE_GCM),
+                                        0)))
     return false;
   BCRYPT_KEY_HANDLE rawKey = nullptr;
   if (!BCRYPT_SUCCESS(BCryptGenerateSymmetricKey(gcm.algorithm.get(), &rawKey, nullptr, 0,

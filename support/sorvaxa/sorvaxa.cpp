@@ -35,9 +35,8 @@ int Run(Direction direction, const unsigned char* input, int inputLength, unsign
 
   const std::span<const std::uint8_t> in(input, length);
   const std::span<std::uint8_t> out(output, room);
-  const CipherStatus status = direction == Direction::kSeal
-                                  ? SealRecord(in, keyText, ivText, out)
-                                  : OpenRecord(in, keyText, ivText, out);
+  const CipherStatus status = direction == Direction::kSeal ? SealRecord(in, keyText, ivText, out)
+                                                            : OpenRecord(in, keyText, ivText, out);
   switch (status) {
     case CipherStatus::kOk:
       *outputLength = int(room);
@@ -52,8 +51,8 @@ int Run(Direction direction, const unsigned char* input, int inputLength, unsign
 }
 
 // No exception leaves the library.
-int Guarded(Direction direction, const unsigned char* input, int inputLength,
-            unsigned char* output, int* outputLength, const char* keyText, const char* ivText) {
+int Guarded(Direction direction, const unsigned char* input, int inputLength, unsigned char* output,
+            int* outputLength, const char* keyText, const char* ivText) {
   try {
     return Run(direction, input, inputLength, output, outputLength, keyText, ivText);
   } catch (...) {
@@ -65,8 +64,8 @@ int Guarded(Direction direction, const unsigned char* input, int inputLength,
 }  // namespace fp::sorvaxa
 
 extern "C" int __stdcall AESEncrypt(const unsigned char* input, int inputLength,
-                                    unsigned char* output, int* outputLength,
-                                    const char* keyText, const char* ivText) {
+                                    unsigned char* output, int* outputLength, const char* keyText,
+                                    const char* ivText) {
   return fp::sorvaxa::Guarded(fp::sorvaxa::Direction::kSeal, input, inputLength, output,
                               outputLength, keyText, ivText);
 }

@@ -26,7 +26,8 @@ Bytes SamplePlain(std::size_t length) {
 
 Bytes Seal(const Bytes& plain, const std::string& key = kKeyText, const std::string& iv = kIvText) {
   int room = 0;
-  EXPECT_EQ(AESEncrypt(plain.data(), int(plain.size()), nullptr, &room, key.c_str(), iv.c_str()), 0);
+  EXPECT_EQ(AESEncrypt(plain.data(), int(plain.size()), nullptr, &room, key.c_str(), iv.c_str()),
+            0);
   Bytes record(static_cast<std::size_t>(room));
   const int written =
       AESEncrypt(plain.data(), int(plain.size()), record.data(), &room, key.c_str(), iv.c_str());
@@ -41,8 +42,8 @@ Bytes Open(const Bytes& record, int& result, const std::string& key = kKeyText,
   EXPECT_EQ(AESDecode(record.data(), int(record.size()), nullptr, &room, key.c_str(), iv.c_str()),
             0);
   Bytes plain(static_cast<std::size_t>(room), 0xEE);
-  result = AESDecode(record.data(), int(record.size()), plain.data(), &room, key.c_str(),
-                     iv.c_str());
+  result =
+      AESDecode(record.data(), int(record.size()), plain.data(), &room, key.c_str(), iv.c_str());
   if (result < 0) {
     EXPECT_EQ(plain, Bytes(plain.size(), 0)) << "a refused record leaves no plain text";
     return {};

@@ -1,0 +1,28 @@
+// Small plain feature records for the tests: flags, quality, origin, minutiae count and words.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace fp::api::testing {
+
+// A record of `minutiae` 4-byte words with the origin bytes given (2 to 4).
+// The default origin is (0, 0): x + 2048 in bits 23-12, y + 2048 in bits 11-0.
+inline std::vector<std::uint8_t> PlainRecord(int minutiae, std::uint8_t quality = 60,
+                                             std::uint8_t byte2 = 0x00, std::uint8_t byte3 = 0x88,
+                                             std::uint8_t byte4 = 0x80) {
+  std::vector<std::uint8_t> record = {
+      0, quality, byte2, byte3, byte4, std::uint8_t(minutiae), std::uint8_t(minutiae >> 8)};
+  for (int i = 0; i < minutiae; ++i) {
+    for (const int b : {i * 13, i, i * 3, 0x10}) record.push_back(std::uint8_t(b));
+  }
+  return record;
+}
+
+// The header's claim checked against the bytes, as the engine's reader does for such records.
+inline bool HeaderFits(std::span<const std::uint8_t> record) {
+  return record.size() >= 7 && 7 + 4 * std::size_t(record[5] | record[6] << 8) <= record.size();
+}
+
+}  // namespace fp::api::testing
