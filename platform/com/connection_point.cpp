@@ -1,0 +1,121 @@
+#include "platform/com/connection_point.h"
+
+#include <olectl.h>
+
+#include <algorithm>
+
+namespace fp::com {
+
+HRESULT ConnectionPoint::Fire(DISPID id, std::span<const VARIANT> arguments) {
+  // Invoke takes its arguments last to first.
+  std::vector<VARIANT> reversed(arguments.rbegin(), arguments.rend());
+  DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+  HRESULT last = S_OK;
+  DWORD cookie = 0;
+  while (ComPtr<IDispatch> sink = NextSink(cookie, cookie)) {
+    UniqueVariant result;
+    last = sink->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result.get(),
+                        nullptr, nullptr);
+  }
+  return last;
+}
+
+ComPtr<IDispatch> ConnectionPoint::NextSink(DWORD after, DWORD& cookie) const {
+  std::lock_guard guard(lock_);
+  const auto next = std::find_if(connections_.begin(), connections_.end(),
+                                 [after](const Connection& c) { return c.cookie > after; });
+  if (next == connections_.end()) return nullptr;
+  cookie = next->cookie;
+  return next->sink;
+}
+
+void ConnectionPoint::Clear() noexcept {
+  std::vector<Connection> dropped;
+  {
+    std::lock_guard guard(lock_);
+    dropped.swap(connections_);
+  }
+  // Released outside the lock: a sink's destructor may call back into this object.
+}
+
+bool ConnectionPoint::HasSinks() const noexcept {
+  std::lock_guard guard(lock_);
+  return !connections_.empty();
+}
+
+HRESULT STDMETHODCALLTYPE ConnectionPoint::QueryInterface(REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  if (iid == IID_IUnknown || iid == IID_IConnectionPoint) {
+    *out = static_cast<IConnectionPoint*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *out = nullptr;
+  return E_NOINTERFACE;
+}
+
+HRESULT STDMETHODCALLTYPE ConnectionPoint::GetConnectionInterface(IID* iid) {
+  if (!iid) return E_POINTER;
+  *iid = events_;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE
+ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** out) {
+  if (!out) return E_POINTER;
+  *out = ComPtr<IConnectionPointContainer>(&container_).detach();
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
+  if (!cookie) return E_POINTER;
+  *cookie = 0;
+  if (!sink) return E_POINTER;
+  ComPtr<IDispatch> events;
+  if (FAILED(sink->QueryInterface(events_, events.put_void())) || !events) {
+    return CONNECT_E_CANNOTCONNECT;
+  }
+  try {
+    std::lock_guard guard(lock_);
+    connections_.push_back({++lastCookie_, std::move(events)});
+    *cookie = lastCookie_;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ConnectionPoint::Unadvise(DWORD cookie) {
+  ComPtr<IDispatch> dropped;
+  {
+    std::lock_guard guard(lock_);
+    const auto found = std::find_if(connections_.begin(), connections_.end(),
+                                    [cookie](const Connection& c) { return c.cookie == cookie; });
+    if (found == connections_.end()) return CONNECT_E_NOCONNECTION;
+    dropped = std::move(found->sink);
+    connections_.erase(found);
+  }
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ConnectionPoint::EnumConnections(IEnumConnections** connections) {
+  if (!connections) return E_POINTER;
+  *connections = nullptr;
+  return E_NOTIMPL;
+}
+
+HRESULT FindConnectionPointIn(std::span<ConnectionPoint* const> points, REFIID iid,
+                              IConnectionPoint** out) noexcept {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  for (ConnectionPoint* point : points) {
+    if (point->EventsId() == iid) {
+      point->AddRef();
+      *out = point;
+      return S_OK;
+    }
+  }
+  return CONNECT_E_NOCONNECTION;
+}
+
+}  // namespace fp::com
