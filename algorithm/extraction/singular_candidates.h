@@ -10,18 +10,13 @@
 
 namespace fp {
 
-// Singular types: the Poincare index of the ring; other nonzero indices pass through.
-inline constexpr int kCore = 1;
-inline constexpr int kDelta = -1;
-inline constexpr int kDoubleCore = 2;
-
 inline constexpr std::size_t kMaxSingularCandidates = 64;
 
 struct SingularCandidate {
   int blockX;
   int blockY;
   int direction;  // always -1: a candidate has no direction yet
-  int type;
+  int type;       // the Poincare index: 1 core, -1 delta, 2 double core, or another index
 };
 
 // The sum of the tracked orientation changes around the ring, divided by 120 (truncated); 0

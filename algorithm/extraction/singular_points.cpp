@@ -134,7 +134,7 @@ std::vector<SingularPoint> LocateSingularPoints(const Image& mask,
       for (int px = centreX - 16; px <= centreX + 16; ++px)
         if (mask.contains(px, py)) best.Offer(mask, px, py);
 
-    if (points.size() < kMaxSingularPoints)
+    if (points.size() < static_cast<std::size_t>(kMaxSingularPoints))
       points.push_back({best.x, best.y, SingularPointDirection(mask, best.x, best.y), type});
   }
   return points;

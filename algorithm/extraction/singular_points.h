@@ -6,16 +6,15 @@
 
 #include "algorithm/extraction/image.h"
 #include "algorithm/extraction/singular_candidates.h"
+#include "algorithm/record/decoded_feature.h"
 
 namespace fp {
-
-inline constexpr std::size_t kMaxSingularPoints = 64;
 
 struct SingularPoint {
   int x;          // pixel column of the 500-dpi image
   int y;          // pixel row
   int direction;  // 0..239
-  int type;       // kCore, kDelta, kDoubleCore or another Poincare index
+  int type;       // kSingularCore, kSingularDelta, kSingularDoubleCore or another index
 };
 
 // The 5 x 5 orientation spread around (x, y) of a mask image (orientation bytes as stored, 127
@@ -27,7 +26,7 @@ int OrientationVariance(const Image& mask, int x, int y);
 int SingularPointDirection(const Image& mask, int x, int y);
 
 // Clusters of candidates less than two blocks apart, in list order; a cluster of mixed types
-// yields nothing.
+// yields nothing. At most kMaxSingularPoints are kept.
 std::vector<SingularPoint> LocateSingularPoints(const Image& mask,
                                                 const std::vector<SingularCandidate>& candidates);
 
