@@ -3,10 +3,9 @@
 #include <cstdint>
 
 #include "algorithm/extraction/image.h"
+#include "algorithm/extraction/orientation_estimate.h"
 
 namespace fp {
-
-inline constexpr int kUndefinedOrientation = 127;
 
 // The value of pixel (x, y) of source smoothed along ridge orientation 0..119 with the line
 // kernel; an undefined orientation (any other value) gives the 3 x 3 mean. Positions outside
