@@ -11,20 +11,25 @@ namespace fp {
 // Returned by IntegerDistance when a difference exceeds 8192 or the distance exceeds 8192.
 inline constexpr int kDistanceOutOfRange = 8193;
 
-// The odd r with (r - 1)^2 <= a^2 + b^2 < (r + 1)^2 for the differences a and b (their signs are
-// ignored), found by halving steps from 8192.
-constexpr int IntegerDistance(std::int64_t a, std::int64_t b) {
-  a = a < 0 ? -a : a;
-  b = b < 0 ? -b : b;
+// The odd r with (r - 1)^2 <= squared < (r + 1)^2, found by halving steps from 8192; 8193 for
+// squared above 8192^2.
+constexpr int OddSquareRoot(std::int64_t squared) {
   constexpr std::int64_t kLimit = 8192;
-  if (a > kLimit || b > kLimit) return kDistanceOutOfRange;
-  const std::int64_t squared = a * a + b * b;
   if (squared > kLimit * kLimit) return kDistanceOutOfRange;
   std::int64_t r = kLimit;
   for (std::int64_t step = kLimit / 2; step >= 1; step /= 2) {
     r += squared < r * r ? -step : step;
   }
   return static_cast<int>(r);
+}
+
+// The odd integer distance of the differences a and b (their signs are ignored): 8193 when
+// either exceeds 8192.
+constexpr int IntegerDistance(std::int64_t a, std::int64_t b) {
+  a = a < 0 ? -a : a;
+  b = b < 0 ? -b : b;
+  if (a > 8192 || b > 8192) return kDistanceOutOfRange;
+  return OddSquareRoot(a * a + b * b);
 }
 
 // Direction 0..239 of the vector (dx, dy). The zero vector gives 180.
