@@ -87,6 +87,8 @@ struct FPAlgContext {
   // Enrolment: least pairwise similarity of the three impressions.
   int enrolThreshold = 0;
   int deviceProfile = 0;  // the device profile last applied
+
+  bool operator==(const FPAlgContext&) const = default;
 };
 
 namespace fp {
