@@ -148,6 +148,11 @@ int RunExtractionPipeline(Image& grey, DecodedFeature& feature, const FPAlgConte
   mask = std::move(foreground.mask);
   const std::uint8_t meanClarity = foreground.meanClarity;
   Notify(observer, "mask", mask);
+  if (observer) {
+    Image value(1, 1);
+    value.at(0, 0) = meanClarity;
+    observer("mean_clarity", value);
+  }
   if (context.dilateMask != 0) {
     mask = DilateForegroundMask(mask);
   }

@@ -13,7 +13,8 @@
 
 namespace fp {
 
-// Called after each named stage with the image it produced; for tests and diagnostics.
+// Called after each named stage with the image it produced, and with "mean_clarity" and a 1 x 1
+// image holding that value; for tests and diagnostics.
 using StageObserver = std::function<void(std::string_view stage, const Image& image)>;
 
 // Results of ExtractFeature. With rawResult set, the mean clarity (0..255) replaces
