@@ -8,52 +8,59 @@ namespace {
 
 constexpr std::size_t kGroupLimit = 255;
 
-// Candidate indexes listed by entry, each list in list order (a counting sort); fill is room
-// for the write positions.
-void IndexByEntry(std::span<const Candidate> kept, int entries, std::int32_t Candidate::*entry,
-                  std::vector<std::int32_t>& start, std::vector<std::int32_t>& list,
-                  std::vector<std::int32_t>& fill) {
-  start.assign(static_cast<std::size_t>(entries) + 1, 0);
-  for (const Candidate& candidate : kept) ++start[candidate.*entry + 1];
-  for (int e = 0; e < entries; ++e) start[e + 1] += start[e];
-  list.resize(kept.size());
-  fill.assign(start.begin(), start.end() - 1);
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    list[fill[kept[i].*entry]++] = static_cast<std::int32_t>(i);
+// Lists the candidates of every probe entry and then of every gallery entry, each list in
+// list order (a counting sort).
+void IndexByEntry(std::span<const Candidate> kept, int probeEntries, int galleryEntries,
+                  OneToOneScratch& s) {
+  const std::size_t lists = static_cast<std::size_t>(probeEntries) + galleryEntries;
+  s.listStart.assign(lists + 1, 0);
+  for (const Candidate& candidate : kept) {
+    ++s.listStart[candidate.probe + 1];
+    ++s.listStart[probeEntries + candidate.gallery + 1];
   }
+  for (std::size_t l = 0; l < lists; ++l) s.listStart[l + 1] += s.listStart[l];
+  s.lists.resize(2 * kept.size());
+  s.head.assign(s.listStart.begin(), s.listStart.end() - 1);
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    s.lists[s.head[kept[i].probe]++] = static_cast<std::int32_t>(i);
+    s.lists[s.head[probeEntries + kept[i].gallery]++] = static_cast<std::int32_t>(i);
+  }
+  s.settled.assign(s.listStart.begin(), s.listStart.end() - 1);
+  s.stamp.assign(lists, -1);
 }
 
-// The pass simulation: the candidates that the current pass will still reach lie in thisPass,
-// those it has already passed in nextPass; both are min-heaps of list positions.
+// Replays the passes of one group. A pass takes, in list order, the free candidates that share
+// an entry with a member; only the lists the group has reached can hold them, so the pass walks
+// their heads in a min-heap instead of the whole candidate list.
 class GroupBuilder {
  public:
-  GroupBuilder(std::span<const Candidate> kept, OneToOneScratch& scratch)
-      : kept_(kept), s_(scratch) {}
+  GroupBuilder(std::span<const Candidate> kept, int probeEntries, OneToOneScratch& scratch)
+      : kept_(kept), probeEntries_(probeEntries), s_(scratch) {}
 
   // Fills s_.members with the group that starts at seed.
   void Build(std::int32_t seed, std::int32_t stamp) {
     stamp_ = stamp;
     s_.members.clear();
-    s_.thisPass.clear();
-    s_.nextPass.clear();
+    s_.reached.clear();
+    s_.heap.clear();
     position_ = seed;
     Admit(seed);
     while (true) {
-      if (s_.thisPass.empty()) {
-        if (s_.nextPass.empty()) return;
-        std::swap(s_.thisPass, s_.nextPass);
-        position_ = -1;
+      if (s_.heap.empty() && !StartPass()) return;
+      std::pop_heap(s_.heap.begin(), s_.heap.end(), std::greater<>());
+      const auto [candidate, list] = s_.heap.back();
+      s_.heap.pop_back();
+      if (s_.grouped[candidate]) {
+        Offer(list);
+        continue;
       }
-      std::pop_heap(s_.thisPass.begin(), s_.thisPass.end(), std::greater<>());
-      const std::int32_t candidate = s_.thisPass.back();
-      s_.thisPass.pop_back();
-      if (s_.grouped[candidate]) continue;
       position_ = candidate;
       if (s_.members.size() + 1 == kGroupLimit) {
-        s_.members.push_back(candidate);
+        s_.members.push_back(candidate);  // fills the last place but stays free
         return;
       }
       Admit(candidate);
+      Offer(list);
     }
   }
 
@@ -61,29 +68,45 @@ class GroupBuilder {
   void Admit(std::int32_t candidate) {
     s_.members.push_back(candidate);
     s_.grouped[candidate] = 1;
-    Reach(kept_[candidate].probe, s_.probeStamp, s_.probeCursor, s_.byProbeStart, s_.byProbe);
-    Reach(kept_[candidate].gallery, s_.galleryStamp, s_.galleryCursor, s_.byGalleryStart,
-          s_.byGallery);
+    Reach(kept_[candidate].probe);
+    Reach(probeEntries_ + kept_[candidate].gallery);
   }
 
-  // The first member with this entry makes every free candidate with it eligible.
-  void Reach(std::int32_t entry, std::vector<std::int32_t>& stamps,
-             std::vector<std::int32_t>& cursor, const std::vector<std::int32_t>& start,
-             const std::vector<std::int32_t>& list) {
-    if (stamps[entry] == stamp_) return;
-    stamps[entry] = stamp_;
-    std::int32_t& first = cursor[entry];
-    while (first < start[entry + 1] && s_.grouped[list[first]]) ++first;
-    for (std::int32_t i = first; i < start[entry + 1]; ++i) {
-      const std::int32_t candidate = list[i];
-      if (s_.grouped[candidate]) continue;
-      std::vector<std::int32_t>& heap = candidate > position_ ? s_.thisPass : s_.nextPass;
-      heap.push_back(candidate);
-      std::push_heap(heap.begin(), heap.end(), std::greater<>());
+  void Reach(std::int32_t list) {
+    if (s_.stamp[list] == stamp_) return;
+    s_.stamp[list] = stamp_;
+    s_.reached.push_back(list);
+    const auto begin = s_.lists.begin() + s_.listStart[list];
+    const auto end = s_.lists.begin() + s_.listStart[list + 1];
+    s_.head[list] =
+        static_cast<std::int32_t>(std::upper_bound(begin, end, position_) - s_.lists.begin());
+    Offer(list);
+  }
+
+  // Pushes the list's first free candidate from its head on, if any.
+  void Offer(std::int32_t list) {
+    std::int32_t& head = s_.head[list];
+    while (head < s_.listStart[list + 1] && s_.grouped[s_.lists[head]]) ++head;
+    if (head < s_.listStart[list + 1]) {
+      s_.heap.emplace_back(s_.lists[head], list);
+      std::push_heap(s_.heap.begin(), s_.heap.end(), std::greater<>());
     }
   }
 
+  // A new pass from the start of the candidate list; false when it would find nothing.
+  bool StartPass() {
+    position_ = -1;
+    for (const std::int32_t list : s_.reached) {
+      std::int32_t& settled = s_.settled[list];
+      while (settled < s_.listStart[list + 1] && s_.grouped[s_.lists[settled]]) ++settled;
+      s_.head[list] = settled;
+      Offer(list);
+    }
+    return !s_.heap.empty();
+  }
+
   std::span<const Candidate> kept_;
+  int probeEntries_;
   OneToOneScratch& s_;
   std::int32_t stamp_ = 0;
   std::int32_t position_ = 0;
@@ -130,17 +153,10 @@ std::int64_t GroupSum(std::span<const std::int32_t> members, std::span<const Can
 
 std::int64_t SumOneToOneGroups(std::span<const Candidate> kept, int probeEntries,
                                int galleryEntries, OneToOneScratch& scratch) {
-  IndexByEntry(kept, probeEntries, &Candidate::probe, scratch.byProbeStart, scratch.byProbe,
-               scratch.probeCursor);
-  IndexByEntry(kept, galleryEntries, &Candidate::gallery, scratch.byGalleryStart, scratch.byGallery,
-               scratch.galleryCursor);
-  scratch.probeCursor.assign(scratch.byProbeStart.begin(), scratch.byProbeStart.end() - 1);
-  scratch.galleryCursor.assign(scratch.byGalleryStart.begin(), scratch.byGalleryStart.end() - 1);
-  scratch.probeStamp.assign(static_cast<std::size_t>(probeEntries), -1);
-  scratch.galleryStamp.assign(static_cast<std::size_t>(galleryEntries), -1);
+  IndexByEntry(kept, probeEntries, galleryEntries, scratch);
   scratch.grouped.assign(kept.size(), 0);
 
-  GroupBuilder builder(kept, scratch);
+  GroupBuilder builder(kept, probeEntries, scratch);
   std::int64_t sum = 0;
   std::int32_t stamp = 0;
   for (std::size_t seed = 0; seed < kept.size(); ++seed) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "algorithm/matching/candidate.h"
@@ -12,10 +13,13 @@ namespace fp {
 // Room reused from one comparison to the next.
 struct OneToOneScratch {
   std::vector<std::uint8_t> grouped;
-  std::vector<std::int32_t> byProbeStart, byProbe, byGalleryStart, byGallery;
-  std::vector<std::int32_t> probeCursor, galleryCursor;
-  std::vector<std::int32_t> probeStamp, galleryStamp;
-  std::vector<std::int32_t> thisPass, nextPass, members;
+  // The candidates of each probe entry, then of each gallery entry, in list order.
+  std::vector<std::int32_t> listStart, lists;
+  std::vector<std::int32_t> settled;  // per list: all before this position are grouped
+  std::vector<std::int32_t> head;     // per list: the next candidate the pass may take
+  std::vector<std::int32_t> stamp;    // per list: the group that reached it
+  std::vector<std::int32_t> reached, members;
+  std::vector<std::pair<std::int32_t, std::int32_t>> heap;  // (candidate, list) of this pass
 };
 
 // A group starts at the first candidate in no group and takes in, pass after pass in list order,
