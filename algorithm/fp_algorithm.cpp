@@ -8,6 +8,7 @@
 #include <new>
 #include <span>
 
+#include "algorithm/enrolment/build_template.h"
 #include "algorithm/extraction/extraction_pipeline.h"
 #include "algorithm/matching/match_features.h"
 #include "algorithm/matching/match_work_area.h"
@@ -88,10 +89,16 @@ int FPAlgMergeTemplate(int count, const unsigned char* records[], unsigned char*
       context == nullptr) {
     return FPALG_MERGE_FAILED;
   }
+  std::span<const std::uint8_t> held[3];
   for (int i = 0; i < count; ++i) {
     if (records[i] == nullptr) return FPALG_MERGE_FAILED;
+    held[i] = HeldRecord(records[i]);
   }
-  return FPALG_MERGE_FAILED;
+  return Guarded(FPALG_MERGE_FAILED, [&]() -> int {
+    const int base =
+        fp::BuildTemplate(held, std::span(out, fp::kRecordHolderSize), outLength, context);
+    return base >= 0 ? FPALG_EXTRACTED : FPALG_MERGE_FAILED;
+  });
 }
 
 int FPAlgFree(FPAlgContext* context) {
