@@ -73,8 +73,10 @@ int AlgorithmEngine::Match(std::span<const std::uint8_t> first,
   return FPAlgMatch(a->data(), b->data(), context_.get());
 }
 
-bool FeatureRecordFits(std::span<const std::uint8_t> record) {
-  return MeasureFeatureRecord(record) >= int(kRecordHeaderSize);
+std::optional<std::size_t> MeasureRecord(std::span<const std::uint8_t> record) {
+  const int length = MeasureFeatureRecord(record);
+  if (length < int(kRecordHeaderSize)) return std::nullopt;
+  return std::size_t(length);
 }
 
 }  // namespace fp::api

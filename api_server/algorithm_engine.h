@@ -4,6 +4,7 @@
 #include "api_server/capture_engine.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 
 struct FPAlgContext;
@@ -34,7 +35,8 @@ class AlgorithmEngine final : public CaptureEngine {
   std::unique_ptr<FPAlgContext, ContextFree> context_;
 };
 
-// True when a plain feature record reads completely within the bytes given.
-bool FeatureRecordFits(std::span<const std::uint8_t> record);
+// The length of a plain feature record that reads completely within the bytes given; nothing
+// when it does not. Reads no byte past the record's own content.
+std::optional<std::size_t> MeasureRecord(std::span<const std::uint8_t> record);
 
 }  // namespace fp::api

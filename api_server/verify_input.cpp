@@ -11,37 +11,38 @@
 namespace fp::api {
 namespace {
 
-short PlainRecord(std::span<const std::uint8_t> record, const RecordFits& fits,
+short PlainRecord(std::span<const std::uint8_t> record, const RecordMeasure& measure,
                   std::vector<std::uint8_t>& out) {
   const auto matched = WithoutAidPrefix(record);
-  if (!fits(matched)) return kErrRecordBounds;
-  out.assign(matched.begin(), matched.end());
+  const auto length = measure(matched);
+  if (!length || *length > matched.size()) return kErrRecordBounds;
+  out.assign(matched.begin(), matched.begin() + std::ptrdiff_t(*length));
   return kOk;
 }
 
 short OpenedRecord(std::span<const std::uint8_t> record, const RecordCipher& cipher,
-                   const RecordFits& fits, std::vector<std::uint8_t>& out) {
+                   const RecordMeasure& measure, std::vector<std::uint8_t>& out) {
   std::vector<std::uint8_t> inner;
   const short code = OpenCipherRecord(cipher, record, inner);
   if (code != kOk) return code;
-  return PlainRecord(inner, fits, out);
+  return PlainRecord(inner, measure, out);
 }
 
 }  // namespace
 
 short PrepareMatch(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second,
-                   const RecordCipher& cipher, const RecordFits& fits, MatchPair& pair) {
+                   const RecordCipher& cipher, const RecordMeasure& measure, MatchPair& pair) {
   try {
     const bool firstCipher = IsCipherRecord(first);
     const bool secondCipher = IsCipherRecord(second);
     if ((firstCipher && SealedBlock(first).empty()) ||
         (secondCipher && SealedBlock(second).empty()))
       return kErrRecordBounds;
-    const short code = firstCipher ? OpenedRecord(first, cipher, fits, pair.first)
-                                   : PlainRecord(first, fits, pair.first);
+    const short code = firstCipher ? OpenedRecord(first, cipher, measure, pair.first)
+                                   : PlainRecord(first, measure, pair.first);
     if (code != kOk) return code;
-    return secondCipher ? OpenedRecord(second, cipher, fits, pair.second)
-                        : PlainRecord(second, fits, pair.second);
+    return secondCipher ? OpenedRecord(second, cipher, measure, pair.second)
+                        : PlainRecord(second, measure, pair.second);
   } catch (const std::bad_alloc&) {
     return kErrNoMemory;
   }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,9 +17,10 @@ namespace fp::api {
 
 inline constexpr std::size_t kMaxBase64RecordText = 10000;
 
-// True when a plain feature record's content lies inside the bytes given (the engine's reader
-// decides; the matcher reads no further than it).
-using RecordFits = std::function<bool(std::span<const std::uint8_t>)>;
+// The length of a plain feature record whose content lies inside the bytes given, or nothing
+// (the engine's reader decides; it reads no further than the record's own content, and the
+// matcher no further than that).
+using RecordMeasure = std::function<std::optional<std::size_t>(std::span<const std::uint8_t>)>;
 
 // The two records to match, each its own copy without an AID prefix.
 struct MatchPair {
@@ -27,9 +29,10 @@ struct MatchPair {
 };
 
 // Classifies both records, opens cipher records (both length fields tested before either is
-// opened) and checks plain ones with `fits`. kOk, kErrRecordBounds or kErrNoMemory.
+// opened) and measures plain ones, keeping only their
+// own bytes. kOk, kErrRecordBounds or kErrNoMemory.
 short PrepareMatch(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second,
-                   const RecordCipher& cipher, const RecordFits& fits, MatchPair& pair);
+                   const RecordCipher& cipher, const RecordMeasure& measure, MatchPair& pair);
 
 // A base64 record text into its bytes: kErrNoMemory above 10000 characters, kErrBase64 when
 // it does not decode.

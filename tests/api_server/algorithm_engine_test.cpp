@@ -9,15 +9,17 @@ namespace {
 
 using testing::PlainRecord;
 
-TEST(AlgorithmEngineTest, RecordFitsOnlyWhenItsContentLiesInsideItsBytes) {
+TEST(AlgorithmEngineTest, MeasuresOnlyRecordsWhoseContentLiesInsideTheirBytes) {
   auto record = PlainRecord(12);
-  EXPECT_TRUE(FeatureRecordFits(record));
-  record.pop_back();
-  EXPECT_FALSE(FeatureRecordFits(record));
-  EXPECT_FALSE(FeatureRecordFits(std::vector<std::uint8_t>{0, 60, 0, 0x88}));
+  EXPECT_EQ(MeasureRecord(record), record.size());
+  record.resize(record.size() + 9, 0xAA);
+  EXPECT_EQ(MeasureRecord(record), record.size() - 9);
+  record.resize(record.size() - 10);
+  EXPECT_FALSE(MeasureRecord(record));
+  EXPECT_FALSE(MeasureRecord(std::vector<std::uint8_t>{0, 60, 0, 0x88}));
   auto claimsMany = PlainRecord(2);
   claimsMany[6] = 0x03;  // 770 minutiae in 15 bytes
-  EXPECT_FALSE(FeatureRecordFits(claimsMany));
+  EXPECT_FALSE(MeasureRecord(claimsMany));
 }
 
 TEST(AlgorithmEngineTest, MatchesFromHoldersOfTheirOwn) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -20,9 +21,13 @@ inline std::vector<std::uint8_t> PlainRecord(int minutiae, std::uint8_t quality 
   return record;
 }
 
-// The header's claim checked against the bytes, as the engine's reader does for such records.
-inline bool HeaderFits(std::span<const std::uint8_t> record) {
-  return record.size() >= 7 && 7 + 4 * std::size_t(record[5] | record[6] << 8) <= record.size();
+// The length the header claims, when the bytes hold it, as the engine's reader measures such
+// records.
+inline std::optional<std::size_t> HeaderLength(std::span<const std::uint8_t> record) {
+  if (record.size() < 7) return std::nullopt;
+  const std::size_t length = 7 + 4 * std::size_t(record[5] | record[6] << 8);
+  if (length > record.size()) return std::nullopt;
+  return length;
 }
 
 }  // namespace fp::api::testing

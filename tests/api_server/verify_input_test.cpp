@@ -13,7 +13,7 @@ namespace fp::api {
 namespace {
 
 using testing::FakeCipher;
-using testing::HeaderFits;
+using testing::HeaderLength;
 using testing::PlainRecord;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -31,11 +31,17 @@ TEST(VerifyInputTest, EveryFormReachesTheMatcherAsTheSameRecord) {
   for (const Bytes& a : forms) {
     for (const Bytes& b : forms) {
       MatchPair pair;
-      ASSERT_EQ(PrepareMatch(a, b, cipher, HeaderFits, pair), kOk);
+      ASSERT_EQ(PrepareMatch(a, b, cipher, HeaderLength, pair), kOk);
       EXPECT_EQ(pair.first, record);
       EXPECT_EQ(pair.second, record);
     }
   }
+  // Bytes after a record's content are not the record's.
+  Bytes trailing = record;
+  trailing.resize(record.size() + 50, 0xAA);
+  MatchPair pair;
+  ASSERT_EQ(PrepareMatch(trailing, record, cipher, HeaderLength, pair), kOk);
+  EXPECT_EQ(pair.first, record);
 }
 
 TEST(VerifyInputTest, RecordsThatClaimMoreThanTheyHoldAreRefused) {
@@ -49,8 +55,8 @@ TEST(VerifyInputTest, RecordsThatClaimMoreThanTheyHoldAreRefused) {
   for (const Bytes& bad :
        {shortPlain, WithPrefix(shortPlain), shortInside, cutCipher, Bytes{1, 2}}) {
     MatchPair pair;
-    EXPECT_EQ(PrepareMatch(record, bad, cipher, HeaderFits, pair), kErrRecordBounds);
-    EXPECT_EQ(PrepareMatch(bad, record, cipher, HeaderFits, pair), kErrRecordBounds);
+    EXPECT_EQ(PrepareMatch(record, bad, cipher, HeaderLength, pair), kErrRecordBounds);
+    EXPECT_EQ(PrepareMatch(bad, record, cipher, HeaderLength, pair), kErrRecordBounds);
   }
 }
 
@@ -65,7 +71,7 @@ TEST(VerifyInputTest, BothCipherLengthsAreTestedBeforeEitherIsOpened) {
   const Bytes good = *MakeCipherRecord(cipher, 6, PlainRecord(5));
   const Bytes bad = {49, 0, 0, 0, 1, 2, 3};
   MatchPair pair;
-  EXPECT_EQ(PrepareMatch(good, bad, cipher, HeaderFits, pair), kErrRecordBounds);
+  EXPECT_EQ(PrepareMatch(good, bad, cipher, HeaderLength, pair), kErrRecordBounds);
   EXPECT_EQ(cipher.opened, 0);
 }
 
