@@ -15,8 +15,12 @@ TEST(Base64, EncodesWithPadding) {
     std::string text;
   };
   const Case cases[] = {
-      {Bytes("abc"), "YWJj"}, {{0x00, 0x01}, "AAE="}, {{0xFF}, "/w=="}, {{}, ""},
-      {{0x00, 0x00, 0x00, 0x00}, "AAAAAA=="}, {Bytes("foobar"), "Zm9vYmFy"},
+      {Bytes("abc"), "YWJj"},
+      {{0x00, 0x01}, "AAE="},
+      {{0xFF}, "/w=="},
+      {{}, ""},
+      {{0x00, 0x00, 0x00, 0x00}, "AAAAAA=="},
+      {Bytes("foobar"), "Zm9vYmFy"},
   };
   for (const Case& c : cases) EXPECT_EQ(Base64Encode(c.bytes), c.text);
 }
@@ -28,9 +32,7 @@ TEST(Base64, DecodesAndCountsOnlyWholeBytes) {
     std::vector<std::uint8_t> bytes;
   };
   const Case cases[] = {
-      {"YWJj", 3, Bytes("abc")},
-      {"/w==", 1, {0xFF}},
-      {"AAE=", 2, {0x00, 0x01}},
+      {"YWJj", 3, Bytes("abc")},        {"/w==", 1, {0xFF}}, {"AAE=", 2, {0x00, 0x01}},
       {"AAE=YWJj", 2, {0x00, 0x01}},  // the first group with padding is the last one read
       {"Zm9vYmFy", 6, Bytes("foobar")},
   };

@@ -20,9 +20,9 @@ TEST(Hex, DecodeStopsAByteAtTheFirstOtherCharacter) {
   };
   const Case cases[] = {
       {"00AB7F", {0x00, 0xAB, 0x7F}},
-      {"4a", {0x04}},          // lower case ends the byte
-      {"x1", {0x00}},          // so does anything else, at once
-      {"AB1", {0xAB, 0x01}},   // the end of the text ends it too
+      {"4a", {0x04}},         // lower case ends the byte
+      {"x1", {0x00}},         // so does anything else, at once
+      {"AB1", {0xAB, 0x01}},  // the end of the text ends it too
       {"", {0x00, 0x00}},
   };
   for (const Case& c : cases) {
