@@ -249,6 +249,71 @@ TEST_F(CaptureTest, SelectionFollowsThePriorities) {
   SysFreeString(name);
 }
 
+TEST_F(CaptureTest, HandsTheSensorOverAndEndsTheDriverClosedFirst) {
+  ComPtr<IFPAPICtrl> second;
+  ASSERT_EQ(CoCreateInstance(CLSID_FPAPICtrl, nullptr, CLSCTX_INPROC_SERVER, IID_IFPAPICtrl,
+                             second.put_void()),
+            S_OK);
+  BSTR name = nullptr, classId = nullptr;
+  ASSERT_EQ(second->SelectDevice(&name, &classId, 0), S_OK);
+  SysFreeString(name);
+  const TestSensorStatus before = Status();
+  ASSERT_EQ(second->Open(1), S_OK);  // the first object's device is closed for it
+  EXPECT_EQ(Status().closes, before.closes + 1);
+  EXPECT_EQ(ctrl->Close(), S_OK);  // and its Close leaves the second's device alone
+  EXPECT_EQ(Status().closes, before.closes + 1);
+  EXPECT_EQ(second->Close(), S_OK);
+  EXPECT_EQ(Status().closes, before.closes + 2);
+
+  SHORT result = 1;
+  ASSERT_EQ(second->OpenDevice(&result), S_OK);
+  ASSERT_EQ(result, 0);
+  ASSERT_EQ(second->StartGetTemplate(&result), S_OK);
+  const int objects = Status().objects;
+  ASSERT_EQ(second->UnInitDevice(&result), S_OK);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Status().closes, before.closes + 3);  // closed before its events were unadvised
+  EXPECT_EQ(Status().objects, objects - 1);       // and ended by the release command
+  ASSERT_EQ(second->UnInitDevice(&result), S_OK);
+  EXPECT_EQ(result, -1003);
+}
+
+TEST_F(CaptureTest, DataByIndexAndTheAidPrefixFollowTheDevice) {
+  BSTR text = nullptr;
+  EXPECT_EQ(ctrl->GetDataByIndex(131001, &text), HRESULT(-1));  // code 45 reports no kind
+  EXPECT_EQ(std::wstring(text), L"-1");
+  SysFreeString(text);
+  EXPECT_EQ(ctrl->GetDataByIndex(7, &text), HRESULT(-1));
+  EXPECT_EQ(std::wstring(text), L"7");
+  SysFreeString(text);
+  EXPECT_EQ(ctrl->GetDataByIndex(10081, &text), HRESULT(-1));
+  EXPECT_EQ(std::wstring(text), L"TSensor");
+  SysFreeString(text);
+
+  // A device whose AID does not begin with "FA" gets no prefix, whatever came before.
+  TestSensorSetAid(L"XB000000OTHER");
+  SHORT result = 1;
+  ASSERT_EQ(ctrl->CloseDevice(&result), S_OK);
+  ASSERT_EQ(ctrl->OpenDevice(&result), S_OK);
+  ASSERT_EQ(result, 0);
+  BSTR aid = nullptr;
+  ASSERT_EQ(ctrl->GetDeviceAID(&aid), S_OK);
+  EXPECT_EQ(std::wstring(aid), L"XB000000OTHER");
+  SysFreeString(aid);
+  TestSensorSetAid(L"FA000000TESTSENSOR");
+  if (!std::getenv("FP_PRINTS_DIR")) return;
+  const auto print = LoadPrint("101_1");
+  ASSERT_TRUE(print);
+  TestSensorSetAid(L"XB000000OTHER");
+  ASSERT_EQ(ctrl->StartGetFeature(&result), S_OK);
+  ASSERT_EQ(Press(*print), 0);
+  const std::vector<Fired> fired = recorder->Take();
+  const Fired* feature = Find(fired, 2);
+  ASSERT_NE(feature, nullptr);
+  EXPECT_NE(std::string(feature->bytes.begin(), feature->bytes.begin() + 2), "FA");
+  TestSensorSetAid(L"FA000000TESTSENSOR");
+}
+
 // The engine's own record of an image, as the server should fire it.
 Bytes EngineRecord(const Image& image) {
   FPAlgContext* context = FPAlgCreate(500, 0);
