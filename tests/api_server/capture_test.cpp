@@ -141,7 +141,6 @@ class CaptureTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
     ASSERT_EQ(DllRegisterServerOfTestSensor(), S_OK);
-    fp::testing::ClearSensorRegistrations();
     auto entry = fp::testing::MakeRegistration(CLSID_TestSensor, 45, 1, L"TSensor", &kInterface,
                                                0x173F, 0x0100);
     entry.devType = 200;  // present without a device interface
@@ -152,6 +151,8 @@ class CaptureTest : public ::testing::Test {
               S_OK);
     recorder = com::MakeObject<Recorder>();
     ASSERT_EQ(advise.Advise(ctrl.get(), DIID__IFPAPICtrlEvents, recorder.get()), S_OK);
+    // Only the test sensor, whatever else the machine has registered.
+    ctrl->SetDataByIndex(45, nullptr);
     BSTR name = nullptr, classId = nullptr;
     ASSERT_EQ(ctrl->SelectDevice(&name, &classId, 0), S_OK);
     SysFreeString(name);
@@ -162,7 +163,6 @@ class CaptureTest : public ::testing::Test {
     advise.Unadvise();
     ctrl.reset();
     registration.reset();
-    fp::testing::ClearSensorRegistrations();
     CoUninitialize();
   }
 
@@ -238,12 +238,19 @@ TEST_F(CaptureTest, SelectionFollowsThePriorities) {
       fp::testing::MakeRegistration(kMissingDriver, 46, 5, L"Missing", &kInterface, 0x173F, 0x0101);
   other.devType = 200;
   fp::testing::ScopedRegistration lower(other);
+  const auto filter = [&] {
+    ctrl->SetDataByIndex(0, nullptr);
+    ctrl->SetDataByIndex(45, nullptr);
+    ctrl->SetDataByIndex(46, nullptr);
+  };
+  filter();
   BSTR name = nullptr, classId = nullptr;
   EXPECT_EQ(ctrl->SelectDevice(&name, &classId, 0), S_OK);
   EXPECT_EQ(std::wstring(name), L"TSensor");
   SysFreeString(name);
   other.bootPriority = 0;
   fp::testing::ScopedRegistration higher(other);
+  filter();
   EXPECT_EQ(ctrl->SelectDevice(&name, &classId, 0), HRESULT(-1003));  // chosen, not creatable
   EXPECT_EQ(std::wstring(name), L"Missing");
   SysFreeString(name);
@@ -255,6 +262,7 @@ TEST_F(CaptureTest, HandsTheSensorOverAndEndsTheDriverClosedFirst) {
                              second.put_void()),
             S_OK);
   BSTR name = nullptr, classId = nullptr;
+  second->SetDataByIndex(45, nullptr);
   ASSERT_EQ(second->SelectDevice(&name, &classId, 0), S_OK);
   SysFreeString(name);
   const TestSensorStatus before = Status();

@@ -195,14 +195,14 @@ TEST_F(FpapiCtrlTest, ParsesFingerData) {
 }
 
 TEST_F(FpapiCtrlTest, SelectsFromTheRegistrationsAndReadsThemBack) {
-  fp::testing::ClearSensorRegistrations();
   BSTR name = nullptr, classId = nullptr;
-  EXPECT_EQ(ctrl->SelectDevice(&name, &classId, 0), HRESULT(-3001));
   auto entry =
       fp::testing::MakeRegistration(kDriver, 41, 2, L"Untested", &kInterface, 0x173F, 0x0100);
   entry.devType = 200;
   const fp::testing::ScopedRegistration registration(entry);
   ASSERT_TRUE(registration.written());
+  // Only this test's sensor, whatever else the machine has registered.
+  EXPECT_EQ(ctrl->SetDataByIndex(41, nullptr), HRESULT(-1));
   BSTR list = nullptr;
   ASSERT_EQ(ctrl->GetDeviceList(&list), S_OK);
   EXPECT_EQ(std::wstring(list), L"Untested");
@@ -233,7 +233,11 @@ TEST_F(FpapiCtrlTest, SelectsFromTheRegistrationsAndReadsThemBack) {
   SHORT code = 1;
   ASSERT_EQ(ctrl->SelectDeviceWithCLSID(clsid.get(), &code), S_OK);
   EXPECT_EQ(code, 0);
-  fp::testing::ClearSensorRegistrations();
+  // Without the filter the list comes from every registration again.
+  EXPECT_EQ(ctrl->SetDataByIndex(0, nullptr), HRESULT(-1));
+  ASSERT_EQ(ctrl->GetDeviceList(&list), S_OK);
+  EXPECT_NE(std::wstring(list).find(L"Untested"), std::wstring::npos);
+  SysFreeString(list);
 }
 
 // Registration takes the installation's texts from the environment and keeps them when it is
