@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -320,6 +321,35 @@ TEST_F(CaptureTest, DataByIndexAndTheAidPrefixFollowTheDevice) {
   ASSERT_NE(feature, nullptr);
   EXPECT_NE(std::string(feature->bytes.begin(), feature->bytes.begin() + 2), "FA");
   TestSensorSetAid(L"FA000000TESTSENSOR");
+}
+
+TEST_F(CaptureTest, EnumeratesPresentSensorsAndBootsByDeviceCode) {
+  ASSERT_TRUE(fp::testing::SetDevicePresent(kInterface, 0x173F, 0x0100, 1, true));
+  SHORT codes[128] = {};
+  SHORT count = 0;
+  ASSERT_EQ(ctrl->EnumDevices(codes, &count), S_OK);
+  ASSERT_GE(count, 1);
+  EXPECT_NE(std::find(codes, codes + count, 45), codes + count);
+  ASSERT_TRUE(fp::testing::SetDevicePresent(kInterface, 0x173F, 0x0100, 1, false));
+  ASSERT_EQ(ctrl->EnumDevices(codes, &count), S_OK);
+  EXPECT_EQ(std::find(codes, codes + std::max<SHORT>(count, 0), 45),
+            codes + std::max<SHORT>(count, 0));
+
+  SHORT answer = 0;
+  ASSERT_EQ(ctrl->EnumSensors(&answer), S_OK);
+  EXPECT_EQ(answer, 1);  // the driver's own answer
+  ASSERT_EQ(ctrl->SetBootDevice(45), S_OK);
+  ASSERT_EQ(ctrl->InitDevice(&answer), S_OK);
+  EXPECT_EQ(answer, 0);
+  ASSERT_EQ(ctrl->GetDeviceCode(&answer), S_OK);
+  EXPECT_EQ(answer, 45);
+  BSTR name = nullptr;
+  ASSERT_EQ(ctrl->GetDeviceName(45, &name), S_OK);
+  EXPECT_EQ(std::wstring(name), L"TSensor");
+  SysFreeString(name);
+  ASSERT_EQ(ctrl->SetBootDevice(97), S_OK);  // unknown: no driver class
+  EXPECT_EQ(ctrl->InitDevice(&answer), S_OK);
+  EXPECT_EQ(answer, -1005);
 }
 
 // The engine's own record of an image, as the server should fire it.
