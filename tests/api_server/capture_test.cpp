@@ -352,6 +352,72 @@ TEST_F(CaptureTest, EnumeratesPresentSensorsAndBootsByDeviceCode) {
   EXPECT_EQ(answer, -1005);
 }
 
+constexpr wchar_t kChildRole[] = L"FP_CAPTURE_TEST_CHILD";
+constexpr wchar_t kChildReady[] = L"fp_capture_test_child_ready";
+
+// A copy of this program that opens the test sensor with mode 1 in its fixture, then plays
+// its role in CaptureTest.OtherProcess.
+struct ChildProcess {
+  PROCESS_INFORMATION process{};
+  explicit ChildProcess(const wchar_t* role) {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring command =
+        L"\"" + std::wstring(path) + L"\" --gtest_filter=CaptureTest.OtherProcess";
+    SetEnvironmentVariableW(kChildRole, role);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process));
+    SetEnvironmentVariableW(kChildRole, nullptr);
+  }
+  ~ChildProcess() {
+    TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  DWORD Wait() {
+    DWORD code = 1;
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+    GetExitCodeProcess(process.hProcess, &code);
+    return code;
+  }
+};
+
+TEST_F(CaptureTest, OtherProcess) {
+  wchar_t role[16] = {};
+  if (!GetEnvironmentVariableW(kChildRole, role, 16)) GTEST_SKIP() << "run as a child only";
+  // The fixture took the sensor from the parent; a holder stays until it is killed.
+  if (std::wstring(role) == L"hold") {
+    HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, kChildReady);
+    SetEvent(ready);
+    CloseHandle(ready);
+    Sleep(60000);
+  }
+}
+
+TEST_F(CaptureTest, ProcessesTakeTheSensorFromEachOtherThroughTheServer) {
+  const int closes = Status().closes;
+  {
+    ChildProcess taker(L"take");
+    EXPECT_EQ(taker.Wait(), 0u);
+  }
+  EXPECT_EQ(Status().closes, closes + 1);  // this process's device was closed for the child
+  EXPECT_EQ(ctrl->Open(1), S_OK);          // the child closed and ended: nothing to ask
+  HANDLE ready = CreateEventW(nullptr, FALSE, FALSE, kChildReady);
+  {
+    ChildProcess holder(L"hold");
+    ASSERT_EQ(WaitForSingleObject(ready, 30000), WAIT_OBJECT_0);
+    EXPECT_EQ(Status().closes, closes + 2);
+    TerminateProcess(holder.process.hProcess, 9);
+    holder.Wait();
+  }
+  const DWORD asked = GetTickCount();
+  EXPECT_EQ(ctrl->Open(1), S_OK);  // a killed holder is replaced without waiting
+  EXPECT_LT(GetTickCount() - asked, 3000u);
+  CloseHandle(ready);
+}
+
 // The engine's own record of an image, as the server should fire it.
 Bytes EngineRecord(const Image& image) {
   FPAlgContext* context = FPAlgCreate(500, 0);
