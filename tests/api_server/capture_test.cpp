@@ -465,8 +465,6 @@ TEST_F(CaptureTest, EnrolsCapturesAndVerifiesInEveryForm) {
   ASSERT_EQ(ctrl->Verify(const_cast<BYTE*>(templateRecord.data()),
                          const_cast<BYTE*>(feature->bytes.data()), &same),
             S_OK);
-  const UniqueBstr templateHex(
-      std::wstring(Find(fired, 9)->text.begin(), Find(fired, 9)->text.end()));
   ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), 0);
   ASSERT_EQ(Press(*b1), 0);
   const std::vector<Fired> otherFired = recorder->Take();
@@ -488,7 +486,6 @@ TEST_F(CaptureTest, EnrolsCapturesAndVerifiesInEveryForm) {
   EXPECT_EQ(viaHex, same);
   const std::string fBase64 = Find(fired, 5)->text;
   const UniqueBstr fb(std::wstring(fBase64.begin(), fBase64.end()));
-  const UniqueBstr tb(L"");
   BSTR templateBase64 = nullptr;
   ASSERT_EQ(ctrl->ByteArrayToBase64String(const_cast<BYTE*>(templateRecord.data()),
                                           ULONG(templateRecord.size()), &templateBase64),
