@@ -118,19 +118,6 @@ void LabelTangles(Alignment& a, Labels& labels) {
   }
 }
 
-// Directions of a full turn averaged the short way round.
-int MeanDirection(std::initializer_list<int> directions) {
-  int largest = 0, smallest = 240, sum = 0;
-  for (int d : directions) {
-    largest = std::max(largest, d);
-    smallest = std::min(smallest, d);
-  }
-  const bool wraps = largest - smallest >= 120;
-  for (int d : directions) sum += wraps && d >= 120 ? d - 240 : d;
-  const int mean = sum / static_cast<int>(directions.size());
-  return mean < 0 ? mean + 240 : mean;
-}
-
 struct MinutiaRef {
   const DecodedFeature* feature;
   int index;
@@ -236,6 +223,18 @@ int ChooseBase(const ConsolidationWork& work) {
 }
 
 }  // namespace
+
+int MeanDirection(std::initializer_list<int> directions) {
+  int largest = 0, smallest = 240, sum = 0;
+  for (int d : directions) {
+    largest = std::max(largest, d);
+    smallest = std::min(smallest, d);
+  }
+  const bool wraps = largest - smallest >= 120;
+  for (int d : directions) sum += wraps && d >= 120 ? d - 240 : d;
+  const int mean = sum / static_cast<int>(directions.size());
+  return mean < 0 ? mean + 240 : mean;
+}
 
 int MatchPairwise(MatchWorkArea& work, const FPAlgContext& context, const DecodedFeature& probe,
                   ComparisonBlock& block, int threshold) {
