@@ -18,7 +18,8 @@ struct OneToOneScratch {
   std::vector<std::int32_t> settled;  // per list: all before this position are grouped
   std::vector<std::int32_t> head;     // per list: the next candidate the pass may take
   std::vector<std::int32_t> stamp;    // per list: the group that reached it
-  std::vector<std::int32_t> reached, members;
+  std::vector<std::int32_t> reached;  // lists first reached in this pass
+  std::vector<std::int32_t> walking, members;
   std::vector<std::pair<std::int32_t, std::int32_t>> heap;  // (candidate, list) of this pass
 };
 
