@@ -149,6 +149,13 @@ TEST_F(ExtractFeatureTest, UnclearImageStillGetsItsRecordAndProcessedImage) {
   EXPECT_LT(clarity, 255);
 }
 
+TEST_F(ExtractFeatureTest, RecordTooLargeForItsHolderIsRefusedWithoutOverrun) {
+  // A wide print's orientation map alone outgrows the holder.
+  std::vector<std::uint8_t> image = RidgePattern(2048, 1000);
+  EXPECT_EQ(Extract(500, 2048, 1000, image, DefaultContext()), kExtractRecordTooLarge);
+  EXPECT_EQ(recordLength, -1);
+}
+
 TEST_F(ExtractFeatureTest, EveryStageRunsOnlyWhenItsSwitchIsOn) {
   std::vector<std::uint8_t> image = RidgePattern(128, 128);
   FPAlgContext context = DefaultContext();
