@@ -16,6 +16,7 @@ namespace {
 constexpr int kTraceSteps = 20;
 constexpr int kShortestBranch = 10;
 
+// Traces step only from pixels off the image's outer rows and columns.
 bool OffOuterFrame(const Image& image, int x, int y) {
   return IsInterior(image.width(), image.height(), x, y);
 }

@@ -85,11 +85,6 @@ bool TraceBranch(Image& skeleton, BranchTrace& trace, int index) {
   return true;
 }
 
-int CircularAngle(int a, int b) {
-  const int d = std::abs(a - b);
-  return d > 119 ? 240 - d : d;
-}
-
 }  // namespace
 
 BranchTrace TraceBranches(Image& skeleton, int x, int y, bool keep) {
@@ -111,9 +106,9 @@ BranchTrace TraceBranches(Image& skeleton, int x, int y, bool keep) {
   }
   if (trace.branchCount == 3) {
     const auto& b = trace.branches;
-    trace.angles = {CircularAngle(b[0].direction, b[1].direction),
-                    CircularAngle(b[1].direction, b[2].direction),
-                    CircularAngle(b[0].direction, b[2].direction)};
+    trace.angles = {DirectionGap(b[0].direction, b[1].direction),
+                    DirectionGap(b[1].direction, b[2].direction),
+                    DirectionGap(b[0].direction, b[2].direction)};
   }
   return trace;
 }
