@@ -129,6 +129,15 @@ TEST(OrientedSmoothing, FollowsTheMaskOrientationAndKeepsUniformImages) {
   EXPECT_EQ(IterateOrientedSmoothing(uniform, 12, 2), uniform);
 }
 
+TEST(OrientedSmoothing, PassesAreCountedAndCapped) {
+  const Image image = Texture(40, 40);
+  const Image once = IterateOrientedSmoothing(image, 4, 1);
+  EXPECT_NE(once, image);
+  EXPECT_EQ(IterateOrientedSmoothing(once, 4, 1), IterateOrientedSmoothing(image, 4, 2));
+  EXPECT_EQ(IterateOrientedSmoothing(image, 4, 1 << 30),
+            IterateOrientedSmoothing(image, 4, kMaxOrientSmoothPasses));
+}
+
 TEST(DirectionalLevel, MapsClarityOntoBands) {
   struct Case {
     int clarity;

@@ -20,10 +20,6 @@ constexpr int kCodes[] = {110,   200,   201,   210,   220,   300,   1000,  10000
                           10023, 10024, 10025, 10026, 10027, 10028, 10029, 10030, 10031, 10032,
                           10033, 10034, 10035, 10036, 10037, 10038, 11000, 0,     12,    10039};
 
-// Each pass of the iterated smoothing costs a full image; a handful shows every path.
-constexpr int kOrientSmoothPasses = 10012;
-constexpr int kMostSmoothPasses = 8;
-
 class Input {
  public:
   Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
@@ -67,11 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int settings = input.Byte() % 16;
   for (int i = 0; i < settings; ++i) {
     const int code = kCodes[input.Byte() % std::size(kCodes)];
-    std::int32_t value = input.Word();
-    if (code == kOrientSmoothPasses) {
-      value %= kMostSmoothPasses;
-    }
-    FPAlgSetParameter(code, value, owner.context);
+    FPAlgSetParameter(code, input.Word(), owner.context);
   }
 
   std::vector<unsigned char> image(static_cast<std::size_t>(width) * height);
