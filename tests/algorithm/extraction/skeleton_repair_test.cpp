@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "algorithm/extraction/skeleton.h"
-#include "algorithm/extraction/skeleton_repair.h"
+#include "algorithm/extraction/repair_bridge.h"
+#include "algorithm/extraction/repair_clean.h"
 #include "tests/algorithm/extraction/skeleton_picture.h"
 
 namespace fp {
