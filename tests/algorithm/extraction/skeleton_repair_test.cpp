@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "algorithm/extraction/skeleton.h"
 #include "algorithm/extraction/repair_bridge.h"
 #include "algorithm/extraction/repair_clean.h"
+#include "algorithm/extraction/skeleton.h"
 #include "tests/algorithm/extraction/skeleton_picture.h"
 
 namespace fp {
