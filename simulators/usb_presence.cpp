@@ -22,6 +22,8 @@ constexpr wchar_t kInterfaceText[] = L"{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
 constexpr wchar_t kInstanceId[] = L"USB\\VID_173F&PID_070E\\1";
 constexpr wchar_t kInterfaceKey[] = L"##?#USB#VID_173F&PID_070E#1#";
 constexpr wchar_t kInterfacePath[] = L"\\\\?\\USB#VID_173F&PID_070E#1#";
+// How long one window may take to answer; the message still reaches a slower one later.
+constexpr UINT kAnswerMilliseconds = 200;
 
 class DeviceInfoSet {
  public:
@@ -79,9 +81,10 @@ void AnnounceUsbDevice(bool present) {
   notice->dbcc_classguid = kUsbDeviceInterface;
   name.copy(notice->dbcc_name, name.size());
   DWORD_PTR ignored = 0;
-  ::SendMessageTimeoutW(
-      HWND_BROADCAST, WM_DEVICECHANGE, present ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE,
-      reinterpret_cast<LPARAM>(notice), SMTO_ABORTIFHUNG | SMTO_NORMAL, 2000, &ignored);
+  ::SendMessageTimeoutW(HWND_BROADCAST, WM_DEVICECHANGE,
+                        present ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE,
+                        reinterpret_cast<LPARAM>(notice), SMTO_ABORTIFHUNG | SMTO_NORMAL,
+                        kAnswerMilliseconds, &ignored);
 }
 
 }  // namespace fp::sim
