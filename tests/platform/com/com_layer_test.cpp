@@ -27,8 +27,9 @@ class Source final : public ComObject<IConnectionPointContainer, ISupportErrorIn
   Source() : events_(*this, kTestEvents) {}
   ~Source() override { events_.Clear(); }
 
-  HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints**) override {
-    return E_NOTIMPL;
+  HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** points) override {
+    ConnectionPoint* const all[] = {&events_};
+    return EnumConnectionPointsOf(all, points);
   }
   HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID iid, IConnectionPoint** point) override {
     ConnectionPoint* const points[] = {&events_};
@@ -168,6 +169,36 @@ TEST(ConnectionPoint, RefusesWhatItCannotConnect) {
   IID iid{};
   EXPECT_EQ(point->GetConnectionInterface(&iid), S_OK);
   EXPECT_TRUE(iid == kTestEvents);
+}
+
+TEST(ConnectionPoint, EnumeratesPointsAndConnections) {
+  ComPtr<Source> source = MakeObject<Source>();
+  ComPtr<IEnumConnectionPoints> points;
+  ASSERT_EQ(source->EnumConnectionPoints(points.put()), S_OK);
+  IConnectionPoint* fetched[2] = {};
+  ULONG count = 0;
+  EXPECT_EQ(points->Next(2, fetched, &count), S_FALSE);
+  ASSERT_EQ(count, 1u);
+  const ComPtr<IConnectionPoint> point = ComPtr<IConnectionPoint>::Adopt(fetched[0]);
+
+  std::vector<Received> log;
+  auto first = MakeObject<Sink>(1, log);
+  auto second = MakeObject<Sink>(2, log);
+  DWORD cookies[2] = {};
+  ASSERT_EQ(point->Advise(first->Identity(), &cookies[0]), S_OK);
+  ASSERT_EQ(point->Advise(second->Identity(), &cookies[1]), S_OK);
+  ComPtr<IEnumConnections> connections;
+  ASSERT_EQ(point->EnumConnections(connections.put()), S_OK);
+  ASSERT_EQ(point->Unadvise(cookies[0]), S_OK);  // the snapshot keeps both
+  CONNECTDATA data[3] = {};
+  EXPECT_EQ(connections->Next(3, data, &count), S_FALSE);
+  ASSERT_EQ(count, 2u);
+  EXPECT_EQ(data[0].dwCookie, cookies[0]);
+  EXPECT_EQ(data[1].dwCookie, cookies[1]);
+  for (ULONG i = 0; i < count; ++i) data[i].pUnk->Release();
+  EXPECT_EQ(connections->Reset(), S_OK);
+  EXPECT_EQ(connections->Skip(5), S_FALSE);
+  EXPECT_EQ(point->Unadvise(cookies[1]), S_OK);
 }
 
 TEST(Registration, PerUserClassEntriesAreWrittenAndRemoved) {
