@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <map>
 
 namespace fp::test {
 namespace {
@@ -98,14 +99,14 @@ struct DeviceNotice {
   WPARAM event = 0;
   std::wstring name;
 };
-DeviceNotice g_lastNotice;
+std::map<HWND, DeviceNotice> g_notices;
 
 LRESULT CALLBACK WatchDevices(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DEVICECHANGE && lParam) {
     const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam);
     if (header->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE) {
-      g_lastNotice = {wParam,
-                      reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(lParam)->dbcc_name};
+      g_notices[window] = {
+          wParam, reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(lParam)->dbcc_name};
     }
     return TRUE;
   }
@@ -148,9 +149,14 @@ TEST_F(SimulatedModuleTest, PlugAndUnplugShowTheDeviceToSetupApiAndToWindows) {
   windowClass.hInstance = ::GetModuleHandleW(nullptr);
   windowClass.lpszClassName = L"FpDeviceWatch";
   ::RegisterClassW(&windowClass);
-  const HWND window = ::CreateWindowExW(0, L"FpDeviceWatch", L"", WS_OVERLAPPED, 0, 0, 10, 10,
-                                        nullptr, nullptr, windowClass.hInstance, nullptr);
-  ASSERT_NE(window, nullptr);
+  // A top-level window, a child of it (as a control in its host) and a message-only window.
+  const HWND topLevel = ::CreateWindowExW(0, L"FpDeviceWatch", L"", WS_OVERLAPPED, 0, 0, 10, 10,
+                                          nullptr, nullptr, windowClass.hInstance, nullptr);
+  const HWND child = ::CreateWindowExW(0, L"FpDeviceWatch", L"", WS_CHILD, 0, 0, 5, 5, topLevel,
+                                       nullptr, windowClass.hInstance, nullptr);
+  const HWND messageOnly = ::CreateWindowExW(0, L"FpDeviceWatch", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                             nullptr, windowClass.hInstance, nullptr);
+  ASSERT_TRUE(topLevel && child && messageOnly);
 
   struct Step {
     const wchar_t* command;
@@ -161,14 +167,17 @@ TEST_F(SimulatedModuleTest, PlugAndUnplugShowTheDeviceToSetupApiAndToWindows) {
                      {L"unplug", DBT_DEVICEREMOVECOMPLETE, false}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.command);
-    g_lastNotice = {};
+    g_notices.clear();
     ASSERT_TRUE(SensorSimPumping(step.command));
-    EXPECT_EQ(g_lastNotice.event, step.event);
-    EXPECT_NE(g_lastNotice.name.find(L"VID_173F&PID_070E"), std::wstring::npos);
+    for (const HWND window : {topLevel, child, messageOnly}) {
+      EXPECT_EQ(g_notices[window].event, step.event);
+      EXPECT_NE(g_notices[window].name.find(L"VID_173F&PID_070E"), std::wstring::npos);
+    }
     EXPECT_EQ(ModulePresent(), step.present);
     EXPECT_EQ(sim::ReadStatus().plugged, step.present);
   }
-  ::DestroyWindow(window);
+  ::DestroyWindow(messageOnly);
+  ::DestroyWindow(topLevel);
 }
 
 }  // namespace
