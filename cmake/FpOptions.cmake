@@ -8,8 +8,11 @@ target_compile_options(fp_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -
 if(WIN32)
   # Unicode Windows API, no min/max macros, Windows 7 or later.
   add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
+  # Resource scripts are saved as UTF-8.
+  string(APPEND CMAKE_RC_FLAGS " -c 65001")
   # Windows promises callers' stacks only 4-byte alignment; realign where SSE needs more.
-  add_compile_options(-msse2 -mfpmath=sse -mstackrealign)
+  add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-msse2> $<$<COMPILE_LANGUAGE:C,CXX>:-mfpmath=sse>
+                      $<$<COMPILE_LANGUAGE:C,CXX>:-mstackrealign>)
   # Runtime linked statically, so a DLL imports only Windows' own DLLs; ASLR and DEP.
   add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--dynamicbase -Wl,--nxcompat)
 endif()

@@ -4,7 +4,7 @@ FP_BUILD_PACKAGES=(cmake ninja-build g++ googletest clang-format
                    g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-i686)
 FP_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 FP_WINE_PACKAGES=(wine wine32:i386 wine64 libwine-dev xvfb xauth fonts-wqy-microhei)
-FP_ARTWORK_PACKAGES=(librsvg2-bin imagemagick)
+FP_ARTWORK_PACKAGES=(python3 librsvg2-bin imagemagick fonts-dejavu-core)
 
 fp_as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
