@@ -1,5 +1,7 @@
 // Registration by regsvr32, for the machine and for one user, and its undoing.
 #include "platform/com/com_ptr.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/event_sink.h"
 #include "platform/win32/registry.h"
 #include "sensor_interface/fpsitflib.h"
 #include "sensor_interface/sensor_registry.h"
@@ -95,6 +97,23 @@ TEST_F(RegistrationTest, RegisterWritesEveryEntryAndUnregisterRemovesThemAgain) 
   EXPECT_TRUE(win32::KeyExists(classes, root + ClassKey(L"Programmable")));
   EXPECT_TRUE(TypeLibraryRegistered(LIBID_FPSItfLib));
   EXPECT_TRUE(TypeLibraryRegistered(GuidOf(kPlindevLib)));
+  // What a server does: a sink that knows the event names from the registered FPSItfLib.
+  com::ComPtr<ITypeInfo> events;
+  ASSERT_EQ(com::LoadRegisteredTypeInfo(LIBID_FPSItfLib, 1, 0, DIID__IFPSensorEvents, events.put()),
+            S_OK);
+  class NamedSink final : public com::EventSink {
+   public:
+    using EventSink::EventSink;
+
+   protected:
+    HRESULT OnEvent(DISPID, const DISPPARAMS&) override { return S_OK; }
+  };
+  auto sink = com::MakeObject<NamedSink>(DIID__IFPSensorEvents, events);
+  std::wstring name = L"OriginalImgCallBack";
+  LPOLESTR names[] = {name.data()};
+  DISPID id = 0;
+  EXPECT_EQ(sink->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), S_OK);
+  EXPECT_EQ(id, 2);
 
   ASSERT_TRUE(Regsvr32(L"/u"));
   EXPECT_FALSE(sensor::ReadSensorKey(kClsid));

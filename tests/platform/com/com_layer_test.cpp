@@ -1,3 +1,4 @@
+#include "platform/com/apartment.h"
 #include "platform/com/class_factory.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/event_sink.h"
@@ -10,6 +11,7 @@
 #include <olectl.h>
 
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace fp::com {
@@ -199,6 +201,22 @@ TEST(ConnectionPoint, EnumeratesPointsAndConnections) {
   EXPECT_EQ(connections->Reset(), S_OK);
   EXPECT_EQ(connections->Skip(5), S_FALSE);
   EXPECT_EQ(point->Unadvise(cookies[1]), S_OK);
+}
+
+TEST(ComApartment, BalancesItsInitialisation) {
+  std::thread([] {
+    {
+      const ComApartment outer;
+      EXPECT_EQ(outer.result(), S_OK);
+      const ComApartment inner;
+      EXPECT_EQ(inner.result(), S_FALSE);
+      const ComApartment otherModel(COINIT_MULTITHREADED);
+      EXPECT_EQ(otherModel.result(), RPC_E_CHANGED_MODE);
+    }
+    // Every successful initialisation was undone: the thread may choose again.
+    const ComApartment free(COINIT_MULTITHREADED);
+    EXPECT_EQ(free.result(), S_OK);
+  }).join();
 }
 
 TEST(Registration, PerUserClassEntriesAreWrittenAndRemoved) {
