@@ -55,6 +55,8 @@ class PlindevSystemTest : public ::testing::Test {
     ctrl.reset();
     CoUninitialize();
     sim::ResetModule();
+    sim::SetUsbDevicePresent(false);
+    sim::Unplug();
   }
 
   void Queue(const char* print) {
