@@ -179,9 +179,11 @@ TEST_F(SimulatedModuleTest, PlugAndUnplugShowTheDeviceToSetupApiAndToWindows) {
       return g_notices[topLevel].event == step.event && g_notices[child].event == step.event &&
              g_notices[messageOnly].event == step.event;
     }));
-    for (const HWND window : {topLevel, child, messageOnly}) {
-      EXPECT_EQ(g_notices[window].event, step.event);
-      EXPECT_NE(g_notices[window].name.find(L"VID_173F&PID_070E"), std::wstring::npos);
+    const std::pair<HWND, const char*> windows[] = {
+        {topLevel, "top-level"}, {child, "child"}, {messageOnly, "message-only"}};
+    for (const auto& [window, kind] : windows) {
+      EXPECT_EQ(g_notices[window].event, step.event) << kind;
+      EXPECT_NE(g_notices[window].name.find(L"VID_173F&PID_070E"), std::wstring::npos) << kind;
     }
     EXPECT_EQ(ModulePresent(), step.present);
     EXPECT_EQ(sim::ReadStatus().plugged, step.present);
