@@ -69,9 +69,12 @@ class ComObject : public Bases... {
     }
     return found ? found : FindOtherInterface(iid);
   }
+  // Answers the interface pointer itself, which differs from the base's address when a base
+  // implements several interfaces and names one of them as its `Interface`.
   template <typename Base>
   void* Match(REFIID iid) noexcept {
-    return iid == __uuidof(typename InterfaceOf<Base>::type) ? static_cast<Base*>(this) : nullptr;
+    using Answered = typename InterfaceOf<Base>::type;
+    return iid == __uuidof(Answered) ? static_cast<Answered*>(static_cast<Base*>(this)) : nullptr;
   }
   template <typename Base>
   void* AsDispatch() noexcept {
