@@ -40,8 +40,7 @@ bool RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
   windowClass.hInstance = instance;
   windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   windowClass.lpszClassName = kWindowClass;
-  return ::RegisterClassExW(&windowClass) != 0 ||
-         ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  return ::RegisterClassExW(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 }  // namespace
@@ -115,10 +114,10 @@ HRESULT STDMETHODCALLTYPE ControlBase::DoVerb(LONG verb, LPMSG, IOleClientSite* 
       if (class_->propertyPages.empty()) return OLEOBJ_S_CANNOT_DOVERB_NOW;
       ModalScope modal(*this);
       IUnknown* object = Self();
-      return ::OleCreatePropertyFrame(
-          modal.owner(), 0, 0, nullptr, 1, &object,
-          static_cast<ULONG>(class_->propertyPages.size()),
-          const_cast<CLSID*>(class_->propertyPages.data()), LOCALE_USER_DEFAULT, 0, nullptr);
+      return ::OleCreatePropertyFrame(modal.owner(), 0, 0, nullptr, 1, &object,
+                                      static_cast<ULONG>(class_->propertyPages.size()),
+                                      const_cast<CLSID*>(class_->propertyPages.data()),
+                                      LOCALE_USER_DEFAULT, 0, nullptr);
     }
     case OLEIVERB_DISCARDUNDOSTATE:
       return S_OK;
@@ -358,10 +357,10 @@ ControlBase::ModalScope::~ModalScope() {
 bool ControlBase::CreateControlWindow(HWND parent, const RECT& position) {
   const auto instance = static_cast<HINSTANCE>(win32::ModuleOf(&kWindowClass));
   if (!RegisterWindowClass(instance, &ControlBase::WindowProcedure)) return false;
-  const HWND created = ::CreateWindowExW(
-      0, kWindowClass, nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, position.left,
-      position.top, position.right - position.left, position.bottom - position.top, parent,
-      nullptr, instance, this);
+  const HWND created =
+      ::CreateWindowExW(0, kWindowClass, nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                        position.left, position.top, position.right - position.left,
+                        position.bottom - position.top, parent, nullptr, instance, this);
   return created != nullptr && window_ == created;
 }
 

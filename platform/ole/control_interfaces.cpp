@@ -10,7 +10,8 @@
 namespace fp::ole {
 namespace {
 
-constexpr DWORD kSafeOptions = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
+constexpr DWORD kSafeOptions =
+    INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
 
 }  // namespace
 
@@ -35,8 +36,8 @@ void* ControlBase::FindControlInterface(REFIID iid) noexcept {
 
 // View
 
-HRESULT STDMETHODCALLTYPE ControlBase::Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC,
-                                            HDC dc, LPCRECTL bounds, LPCRECTL,
+HRESULT STDMETHODCALLTYPE ControlBase::Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc,
+                                            LPCRECTL bounds, LPCRECTL,
                                             BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) {
   if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
   if (!dc) return E_INVALIDARG;
@@ -62,8 +63,7 @@ HRESULT STDMETHODCALLTYPE ControlBase::SetAdvise(DWORD aspects, DWORD flags, IAd
   return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE ControlBase::GetAdvise(DWORD* aspects, DWORD* flags,
-                                                 IAdviseSink** sink) {
+HRESULT STDMETHODCALLTYPE ControlBase::GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink** sink) {
   if (aspects) *aspects = viewAspects_;
   if (flags) *flags = viewFlags_;
   if (sink) *sink = com::ComPtr<IAdviseSink>(viewSink_).detach();
@@ -103,7 +103,8 @@ void ControlBase::ApplyValues(std::vector<PropertyValue> values) {
 std::vector<PropertyValue> ControlBase::CurrentValues() const {
   std::vector<PropertyValue> values;
   values.reserve(class_->properties.size());
-  for (const PersistedProperty& property : class_->properties) values.push_back(property.get(*this));
+  for (const PersistedProperty& property : class_->properties)
+    values.push_back(property.get(*this));
   return values;
 }
 

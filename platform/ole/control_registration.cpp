@@ -69,8 +69,8 @@ std::vector<CATID> Identifiers(std::span<const ComponentCategory> categories) {
 
 }  // namespace
 
-const ComponentCategory kSafeForInitializing{&kCatidSafeForInitializing,
-                                             L"Controls safely initializable from persistent data!"};
+const ComponentCategory kSafeForInitializing{
+    &kCatidSafeForInitializing, L"Controls safely initializable from persistent data!"};
 const ComponentCategory kSafeForScripting{&kCatidSafeForScripting, L"Controls safely scriptable!"};
 
 HRESULT RegisterImplementedCategories(REFCLSID clsid,

@@ -16,7 +16,7 @@ struct ComponentCategory {
 };
 
 struct ControlRegistration {
-  com::ClassRegistration control;  // threading model, both ProgIDs, type library
+  com::ClassRegistration control;     // threading model, both ProgIDs, type library
   const wchar_t* typeLibraryVersion;  // "1.0"
   int toolboxBitmap;                  // bitmap resource of the server; 0 for none
   DWORD miscStatus;                   // OLEMISC_* for the content aspect
@@ -40,7 +40,8 @@ HRESULT UnregisterControl(const ControlRegistration& registration, com::Registra
 
 // The category manager's part alone: creates the categories and lists the class under them, or
 // removes the class from them.
-HRESULT RegisterImplementedCategories(REFCLSID clsid, std::span<const ComponentCategory> categories);
+HRESULT RegisterImplementedCategories(REFCLSID clsid,
+                                      std::span<const ComponentCategory> categories);
 HRESULT UnregisterImplementedCategories(REFCLSID clsid,
                                         std::span<const ComponentCategory> categories);
 

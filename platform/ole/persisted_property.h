@@ -35,10 +35,11 @@ template <auto Member>
 struct MemberAccess;
 template <typename Control, typename Field, Field Control::*Member>
 struct MemberAccess<Member> {
-  static constexpr PropertyType kType = std::is_same_v<Field, std::wstring>    ? PropertyType::Text
-                                        : std::is_same_v<Field, std::int16_t>  ? PropertyType::Int16
-                                        : std::is_same_v<Field, std::int32_t>  ? PropertyType::Int32
-                                                                               : PropertyType::Boolean;
+  static constexpr PropertyType kType = std::is_same_v<Field, std::wstring>   ? PropertyType::Text
+                                        : std::is_same_v<Field, std::int16_t> ? PropertyType::Int16
+                                        : std::is_same_v<Field, std::int32_t>
+                                            ? PropertyType::Int32
+                                            : PropertyType::Boolean;
   static_assert(std::is_same_v<Field, std::wstring> || std::is_same_v<Field, std::int16_t> ||
                 std::is_same_v<Field, std::int32_t> || std::is_same_v<Field, bool>);
   static PropertyValue Get(const ControlBase& control) {

@@ -150,8 +150,8 @@ HRESULT STDMETHODCALLTYPE PropertyPage::Apply() {
   }
   for (const com::ComPtr<IDispatch>& object : objects_) {
     for (std::size_t i = 0; i < class_.fields.size(); ++i) {
-      const HRESULT hr = PutPropertyByName(*object.get(), class_.fields[i].property,
-                                           values[i].value());
+      const HRESULT hr =
+          PutPropertyByName(*object.get(), class_.fields[i].property, values[i].value());
       if (FAILED(hr)) return hr;
     }
   }
@@ -167,7 +167,7 @@ HRESULT STDMETHODCALLTYPE PropertyPage::TranslateAccelerator(MSG* message) {
 
 void PropertyPage::ReportInvalidField(const PageField& field) {
   const std::wstring text = L"Enter a whole number between " + std::to_wstring(field.minimum) +
-                           L" and " + std::to_wstring(field.maximum) + L".";
+                            L" and " + std::to_wstring(field.maximum) + L".";
   ::MessageBoxW(dialog_.hwnd(), text.c_str(), Caption().c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -198,9 +198,9 @@ bool PropertyPage::ReadField(const PageField& field, VARIANT& value) const {
   switch (field.kind) {
     case FieldKind::Check:
       value.vt = VT_BOOL;
-      value.boolVal =
-          ::IsDlgButtonChecked(dialog_.hwnd(), field.controlId) == BST_CHECKED ? VARIANT_TRUE
-                                                                               : VARIANT_FALSE;
+      value.boolVal = ::IsDlgButtonChecked(dialog_.hwnd(), field.controlId) == BST_CHECKED
+                          ? VARIANT_TRUE
+                          : VARIANT_FALSE;
       return true;
     case FieldKind::Integer: {
       const std::optional<long> number = ParseWholeNumber(dialog_.ItemText(field.controlId));
@@ -241,7 +241,10 @@ BOOL PropertyPage::PageDialog::OnInitDialog() {
   for (const PageField& field : page_.class_.fields) {
     const HWND item = Item(field.controlId);
     for (const wchar_t* choice : field.choices) {
-      ::SendMessageW(item, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choice));
+      // An upper- or lower-case combo box converts the text it is given in place, so it gets a
+      // copy rather than the (read-only) table text.
+      std::wstring copy = choice;
+      ::SendMessageW(item, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(copy.data()));
     }
   }
   return FALSE;

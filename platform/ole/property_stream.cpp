@@ -52,9 +52,11 @@ HRESULT WriteValue(IStream& stream, const PropertyValue& value) {
       return hr;
     }
     case PropertyType::Int16:
-      return WriteNumber<std::uint16_t>(stream, static_cast<std::uint16_t>(std::get<std::int16_t>(value)));
+      return WriteNumber<std::uint16_t>(stream,
+                                        static_cast<std::uint16_t>(std::get<std::int16_t>(value)));
     case PropertyType::Int32:
-      return WriteNumber<std::uint32_t>(stream, static_cast<std::uint32_t>(std::get<std::int32_t>(value)));
+      return WriteNumber<std::uint32_t>(stream,
+                                        static_cast<std::uint32_t>(std::get<std::int32_t>(value)));
     case PropertyType::Boolean:
       return WriteNumber<std::uint16_t>(
           stream, static_cast<std::uint16_t>(std::get<bool>(value) ? VARIANT_TRUE : VARIANT_FALSE));
@@ -63,8 +65,8 @@ HRESULT WriteValue(IStream& stream, const PropertyValue& value) {
 }
 
 std::optional<PropertyType> TypeOfVariant(std::uint16_t type) {
-  for (PropertyType candidate : {PropertyType::Text, PropertyType::Int16, PropertyType::Int32,
-                                 PropertyType::Boolean}) {
+  for (PropertyType candidate :
+       {PropertyType::Text, PropertyType::Int16, PropertyType::Int32, PropertyType::Boolean}) {
     if (VariantTypeOf(candidate) == type) return candidate;
   }
   return std::nullopt;
@@ -120,7 +122,8 @@ HRESULT ReadValue(IStream& stream, PropertyValue& value) {
 HRESULT WriteProperties(IStream& stream, std::span<const PropertyValue> values) {
   HRESULT hr = WriteNumber<std::uint16_t>(stream, kMajorVersion);
   if (SUCCEEDED(hr)) hr = WriteNumber<std::uint16_t>(stream, kMinorVersion);
-  if (SUCCEEDED(hr)) hr = WriteNumber<std::uint32_t>(stream, static_cast<std::uint32_t>(values.size()));
+  if (SUCCEEDED(hr))
+    hr = WriteNumber<std::uint32_t>(stream, static_cast<std::uint32_t>(values.size()));
   for (const PropertyValue& value : values) {
     if (FAILED(hr)) break;
     hr = WriteValue(stream, value);
