@@ -47,7 +47,12 @@ class ComObject : public Bases... {
   ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
   ULONG STDMETHODCALLTYPE Release() override {
     const ULONG left = --references_;
-    if (left == 0) delete this;
+    if (left == 0) {
+      // A reference taken and dropped while the object is being destroyed (a window message
+      // during teardown, a callback from a member being released) must not delete it again.
+      references_ = kDestroying;
+      delete this;
+    }
     return left;
   }
 
@@ -85,6 +90,7 @@ class ComObject : public Bases... {
     }
   }
 
+  static constexpr ULONG kDestroying = 1u << 30;
   std::atomic<ULONG> references_{0};
 };
 
