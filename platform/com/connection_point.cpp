@@ -1,10 +1,52 @@
 #include "platform/com/connection_point.h"
 
+#include "platform/com/object.h"
+
 #include <olectl.h>
 
 #include <algorithm>
 
 namespace fp::com {
+namespace {
+
+class ConnectionPointEnumerator final : public ComObject<IEnumConnectionPoints> {
+ public:
+  ConnectionPointEnumerator(std::vector<ComPtr<IConnectionPoint>> points, std::size_t next)
+      : points_(std::move(points)), next_(next) {}
+
+  HRESULT STDMETHODCALLTYPE Next(ULONG count, IConnectionPoint** out, ULONG* fetched) override {
+    if (!out || (count > 1 && !fetched)) return E_POINTER;
+    ULONG given = 0;
+    for (; given < count && next_ < points_.size(); ++given, ++next_) {
+      out[given] = ComPtr<IConnectionPoint>(points_[next_]).detach();
+    }
+    if (fetched) *fetched = given;
+    return given == count ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE Skip(ULONG count) override {
+    const std::size_t left = points_.size() - next_;
+    next_ += std::min<std::size_t>(count, left);
+    return count <= left ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE Reset() override {
+    next_ = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Clone(IEnumConnectionPoints** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    ComPtr<ConnectionPointEnumerator> copy = MakeObject<ConnectionPointEnumerator>(points_, next_);
+    if (!copy) return E_OUTOFMEMORY;
+    *out = copy.detach();
+    return S_OK;
+  }
+
+ private:
+  std::vector<ComPtr<IConnectionPoint>> points_;
+  std::size_t next_;
+};
+
+}  // namespace
 
 HRESULT ConnectionPoint::Fire(DISPID id, std::span<const VARIANT> arguments) {
   // Invoke takes its arguments last to first.
@@ -116,6 +158,23 @@ HRESULT FindConnectionPointIn(std::span<ConnectionPoint* const> points, REFIID i
     }
   }
   return CONNECT_E_NOCONNECTION;
+}
+
+HRESULT EnumConnectionPointsIn(std::span<ConnectionPoint* const> points,
+                               IEnumConnectionPoints** out) noexcept {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  try {
+    std::vector<ComPtr<IConnectionPoint>> held;
+    for (ConnectionPoint* point : points) held.emplace_back(point);
+    ComPtr<ConnectionPointEnumerator> enumerator =
+        MakeObject<ConnectionPointEnumerator>(std::move(held), 0);
+    if (!enumerator) return E_OUTOFMEMORY;
+    *out = enumerator.detach();
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
 }
 
 }  // namespace fp::com

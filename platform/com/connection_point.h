@@ -61,5 +61,9 @@ class ConnectionPoint final : public IConnectionPoint {
 // IConnectionPointContainer::FindConnectionPoint over an object's connection points.
 HRESULT FindConnectionPointIn(std::span<ConnectionPoint* const> points, REFIID iid,
                               IConnectionPoint** out) noexcept;
+// IConnectionPointContainer::EnumConnectionPoints over them; the enumerator holds the points, and
+// so their container, while it lives.
+HRESULT EnumConnectionPointsIn(std::span<ConnectionPoint* const> points,
+                               IEnumConnectionPoints** out) noexcept;
 
 }  // namespace fp::com
