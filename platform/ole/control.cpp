@@ -1,6 +1,7 @@
 // The OLE object and in-place activation of a control.
 #include "platform/ole/control.h"
 
+#include "platform/ui/dialog.h"
 #include "platform/win32/module.h"
 
 #include <olectl.h>
@@ -273,7 +274,18 @@ HRESULT STDMETHODCALLTYPE ControlBase::SetObjectRects(LPCRECT position, LPCRECT)
 
 HRESULT STDMETHODCALLTYPE ControlBase::TranslateAccelerator(LPMSG message) {
   if (!message) return E_POINTER;
+  const com::ComPtr<IUnknown> keep(Self());
   return OnTranslateAccelerator(*message) ? S_OK : S_FALSE;
+}
+
+bool ControlBase::OnTranslateAccelerator(MSG& message) {
+  if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
+  if (!window_ || !::IsChild(window_, message.hwnd)) return false;
+  if (ui::PreTranslateDialogMessage(message)) return true;
+  // Tab, arrows and the default button work in the panel under the control that has the focus.
+  HWND panel = message.hwnd;
+  while (panel && ::GetParent(panel) != window_) panel = ::GetParent(panel);
+  return panel && ::IsDialogMessageW(panel, &message);
 }
 
 HRESULT STDMETHODCALLTYPE ControlBase::GetControlInfo(CONTROLINFO* info) {
@@ -389,6 +401,9 @@ LRESULT CALLBACK ControlBase::WindowProcedure(HWND window, UINT message, WPARAM 
 }
 
 LRESULT ControlBase::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // A handler may fire an event whose script releases the control; it lives until the
+  // message is done.
+  const com::ComPtr<IUnknown> keep(Self());
   switch (message) {
     case WM_CREATE:
       return OnCreate() ? 0 : -1;

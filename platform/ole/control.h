@@ -162,8 +162,10 @@ class ControlBase : public IOleObject,
   virtual bool OnMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
   // The container reports a changed ambient property (DISPID_UNKNOWN: any of them).
   virtual void OnAmbientChanged(DISPID) {}
-  // Sees a keyboard message while the control is UI-active; true when it used it.
-  virtual bool OnTranslateAccelerator(MSG&) { return false; }
+  // Sees a keyboard message while the control is UI-active; true when it used it. By default a
+  // message for a window inside the control goes to the dialogs' PreTranslateMessage and then to
+  // the dialog manager of the child panel that holds it.
+  virtual bool OnTranslateAccelerator(MSG& message);
 
   // The control's window; null while it is not in-place active.
   HWND ControlWindow() const noexcept { return window_; }

@@ -189,9 +189,8 @@ HRESULT STDMETHODCALLTYPE ControlBase::GetGUID(DWORD kind, GUID* guid) {
 }
 
 HRESULT STDMETHODCALLTYPE ControlBase::EnumConnectionPoints(IEnumConnectionPoints** points) {
-  if (!points) return E_POINTER;
-  *points = nullptr;
-  return E_NOTIMPL;
+  com::ConnectionPoint* const all[] = {&*events_};
+  return com::EnumConnectionPointsIn(all, points);
 }
 
 HRESULT STDMETHODCALLTYPE ControlBase::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/com/event_sink.h"
+
 #include "ole_test_control.h"
 #include "tests/platform/ole/test_container.h"
 
@@ -345,6 +347,74 @@ TEST_F(Container, ObjectSafetyAnswersBothOptionsAndRefusesToBeMadeUnsafe) {
     EXPECT_EQ(safety->SetInterfaceSafetyOptions(*c.iid, c.mask, c.enabled), c.result)
         << "mask " << c.mask << " enabled " << c.enabled;
   }
+}
+
+class CountingSink final : public com::EventSink {
+ public:
+  CountingSink() noexcept : EventSink(DIID__DTestControlEvents) {}
+  int events = 0;
+
+ protected:
+  HRESULT OnEvent(DISPID, const DISPPARAMS&) override {
+    ++events;
+    return S_OK;
+  }
+};
+
+TEST_F(Container, EventsReachEveryAdvisedSinkExceptWhileTheContainerFreezesThem) {
+  com::ComPtr<IConnectionPointContainer> points = As<IConnectionPointContainer>();
+  com::ComPtr<IEnumConnectionPoints> enumerator;
+  ASSERT_EQ(points->EnumConnectionPoints(enumerator.put()), S_OK);
+  com::ComPtr<IConnectionPoint> point;
+  ULONG fetched = 0;
+  ASSERT_EQ(enumerator->Next(1, point.put(), &fetched), S_OK);
+  IID events{};
+  ASSERT_EQ(point->GetConnectionInterface(&events), S_OK);
+  EXPECT_EQ(events, DIID__DTestControlEvents);
+  com::ComPtr<IConnectionPoint> none;
+  EXPECT_EQ(enumerator->Next(1, none.put(), &fetched), S_FALSE);
+  EXPECT_EQ(fetched, 0u);
+
+  const com::ComPtr<CountingSink> first = com::MakeObject<CountingSink>();
+  const com::ComPtr<CountingSink> second = com::MakeObject<CountingSink>();
+  com::AdviseConnection firstConnection;
+  com::AdviseConnection secondConnection;
+  ASSERT_EQ(firstConnection.Advise(object_.get(), DIID__DTestControlEvents, first.get()), S_OK);
+  ASSERT_EQ(secondConnection.Advise(object_.get(), DIID__DTestControlEvents, second.get()), S_OK);
+  VARIANT text{};
+  text.vt = VT_BSTR;  // a null BSTR reads as empty
+  ASSERT_EQ(CallMethod(control(), L"Ring", {text}), S_OK);
+  EXPECT_EQ(first->events, 1);
+  EXPECT_EQ(second->events, 1);
+
+  const com::ComPtr<IOleControl> oleControl = As<IOleControl>();
+  oleControl->FreezeEvents(TRUE);
+  oleControl->FreezeEvents(TRUE);
+  CallMethod(control(), L"Ring", {text});
+  oleControl->FreezeEvents(FALSE);
+  CallMethod(control(), L"Ring", {text});
+  EXPECT_EQ(first->events, 1);  // still frozen once
+  oleControl->FreezeEvents(FALSE);
+  CallMethod(control(), L"Ring", {text});
+  EXPECT_EQ(first->events, 2);
+  secondConnection.Unadvise();
+  CallMethod(control(), L"Ring", {text});
+  EXPECT_EQ(first->events, 3);
+  EXPECT_EQ(second->events, 2);
+}
+
+TEST_F(Container, ThePropertiesVerbShowsThePagesInTheSystemsPropertyFrame) {
+  // The frame creates the pages by their registered class.
+  ASSERT_EQ(CallModuleExport("DllRegisterServer"), S_OK);
+  const com::ComPtr<TestSite> site = com::MakeObject<TestSite>(host_.get());
+  Activate(*site.get());
+  {
+    ModalCloser closer;
+    EXPECT_EQ(ole_->DoVerb(OLEIVERB_PROPERTIES, nullptr, site.get(), 0, host_.get(), nullptr),
+              S_OK);
+    EXPECT_EQ(closer.closed().size(), 1u);
+  }
+  EXPECT_EQ(CallModuleExport("DllUnregisterServer"), S_OK);
 }
 
 TEST_F(Container, ClassInformationNamesTheCoclassAndItsEvents) {
