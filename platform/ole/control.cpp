@@ -6,6 +6,7 @@
 
 #include <olectl.h>
 
+#include <string>
 #include <utility>
 
 namespace fp::ole {
@@ -115,7 +116,12 @@ HRESULT STDMETHODCALLTYPE ControlBase::DoVerb(LONG verb, LPMSG, IOleClientSite* 
       if (class_->propertyPages.empty()) return OLEOBJ_S_CANNOT_DOVERB_NOW;
       ModalScope modal(*this);
       IUnknown* object = Self();
-      return ::OleCreatePropertyFrame(modal.owner(), 0, 0, nullptr, 1, &object,
+      // The frame's title names the object by its registered short name.
+      LPOLESTR name = nullptr;
+      GetUserType(USERCLASSTYPE_SHORT, &name);
+      const std::wstring caption = name ? name : L"";
+      ::CoTaskMemFree(name);
+      return ::OleCreatePropertyFrame(modal.owner(), 0, 0, caption.c_str(), 1, &object,
                                       static_cast<ULONG>(class_->propertyPages.size()),
                                       const_cast<CLSID*>(class_->propertyPages.data()),
                                       LOCALE_USER_DEFAULT, 0, nullptr);

@@ -9,6 +9,7 @@
 
 #include "ole_test_control.h"
 #include "tests/platform/ole/test_container.h"
+#include "tests/platform/ole/test_control_ids.h"
 
 namespace fp::ole::testing {
 namespace {
@@ -112,6 +113,24 @@ TEST_F(Container, InPlaceActivationMakesAChildOfTheSiteWindowThatFollowsItsRecta
   EXPECT_FALSE(site->inPlaceActive);
   EXPECT_FALSE(site->uiActive);
   EXPECT_EQ(site->saveRequests, 1);  // it was modified
+}
+
+TEST_F(Container, KeysOfTheActiveControlDriveTheDialogManagerOfItsPanel) {
+  const com::ComPtr<TestSite> site = com::MakeObject<TestSite>(host_.get());
+  Activate(*site.get(), OLEIVERB_UIACTIVATE);
+  const HWND panel = ::GetWindow(ControlWindow(), GW_CHILD);
+  ASSERT_TRUE(::IsWindow(panel));
+  const HWND count = ::GetDlgItem(panel, IDC_PAGE_COUNT);
+  ::SetFocus(count);
+  ASSERT_EQ(::GetFocus(), count);
+  const com::ComPtr<IOleInPlaceActiveObject> active = As<IOleInPlaceActiveObject>();
+  MSG tab{count, WM_KEYDOWN, VK_TAB, 0, 0, {}};
+  EXPECT_EQ(active->TranslateAccelerator(&tab), S_OK);
+  EXPECT_EQ(::GetFocus(), ::GetDlgItem(panel, IDC_PAGE_SOUND));
+  MSG outside{host_.get(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+  EXPECT_EQ(active->TranslateAccelerator(&outside), S_FALSE);
+  MSG click{count, WM_LBUTTONDOWN, 0, 0, 0, {}};
+  EXPECT_EQ(active->TranslateAccelerator(&click), S_FALSE);
 }
 
 TEST_F(Container, ParamValuesAreCoercedAndAnythingUnusableTakesTheDefault) {

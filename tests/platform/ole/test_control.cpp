@@ -7,6 +7,7 @@
 #include "platform/ole/control.h"
 #include "platform/ole/control_registration.h"
 #include "platform/ole/property_page.h"
+#include "platform/ui/dialog.h"
 #include "platform/win32/module.h"
 #include "platform/win32/structured_guard.h"
 
@@ -91,6 +92,13 @@ class TestControl final : public Control<com::DispatchImpl<ITestControl>> {
   }
 
  protected:
+  // A panel of fields fills the control, as the capture panels fill theirs.
+  bool OnCreate() override {
+    if (!panel_.Create(ControlWindow())) return false;
+    ::ShowWindow(panel_.hwnd(), SW_SHOW);
+    return true;
+  }
+  void OnDestroy() override { panel_.Destroy(); }
   void OnDraw(HDC dc, const RECT& bounds) override {
     const HBRUSH brush = ::CreateSolidBrush(AmbientUserMode() ? kRunColour : kDesignColour);
     ::FillRect(dc, &bounds, brush);
@@ -119,6 +127,7 @@ class TestControl final : public Control<com::DispatchImpl<ITestControl>> {
   bool sound_ = false;
   std::int32_t limit_ = 0;
   long ambientChanges_ = 0;
+  ui::Dialog panel_{static_cast<HINSTANCE>(win32::ModuleOf(&kClass)), IDD_TEST_PAGE};
 };
 
 const PersistedProperty TestControl::kProperties[] = {
