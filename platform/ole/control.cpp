@@ -3,6 +3,7 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/win32/module.h"
+#include "platform/win32/structured_guard.h"
 
 #include <olectl.h>
 
@@ -101,36 +102,38 @@ HRESULT STDMETHODCALLTYPE ControlBase::GetClipboardData(DWORD, IDataObject** dat
 
 HRESULT STDMETHODCALLTYPE ControlBase::DoVerb(LONG verb, LPMSG, IOleClientSite* activeSite, LONG,
                                               HWND, LPCRECT position) {
-  if (!clientSite_ && activeSite) clientSite_ = com::ComPtr<IOleClientSite>(activeSite);
-  switch (verb) {
-    case OLEIVERB_PRIMARY:
-    case OLEIVERB_SHOW:
-    case OLEIVERB_UIACTIVATE:
-    case OLEIVERB_INPLACEACTIVATE:
-      return InPlaceActivate(verb, position);
-    case OLEIVERB_HIDE:
-      UIDeactivate();
-      if (window_) ::ShowWindow(window_, SW_HIDE);
-      return S_OK;
-    case OLEIVERB_PROPERTIES: {
-      if (class_->propertyPages.empty()) return OLEOBJ_S_CANNOT_DOVERB_NOW;
-      ModalScope modal(*this);
-      IUnknown* object = Self();
-      // The frame's title names the object by its registered short name.
-      LPOLESTR name = nullptr;
-      GetUserType(USERCLASSTYPE_SHORT, &name);
-      const std::wstring caption = name ? name : L"";
-      ::CoTaskMemFree(name);
-      return ::OleCreatePropertyFrame(modal.owner(), 0, 0, caption.c_str(), 1, &object,
-                                      static_cast<ULONG>(class_->propertyPages.size()),
-                                      const_cast<CLSID*>(class_->propertyPages.data()),
-                                      LOCALE_USER_DEFAULT, 0, nullptr);
+  return win32::GuardHresult([&]() -> HRESULT {
+    if (!clientSite_ && activeSite) clientSite_ = com::ComPtr<IOleClientSite>(activeSite);
+    switch (verb) {
+      case OLEIVERB_PRIMARY:
+      case OLEIVERB_SHOW:
+      case OLEIVERB_UIACTIVATE:
+      case OLEIVERB_INPLACEACTIVATE:
+        return InPlaceActivate(verb, position);
+      case OLEIVERB_HIDE:
+        UIDeactivate();
+        if (window_) ::ShowWindow(window_, SW_HIDE);
+        return S_OK;
+      case OLEIVERB_PROPERTIES: {
+        if (class_->propertyPages.empty()) return OLEOBJ_S_CANNOT_DOVERB_NOW;
+        ModalScope modal(*this);
+        IUnknown* object = Self();
+        // The frame's title names the object by its registered short name.
+        LPOLESTR name = nullptr;
+        GetUserType(USERCLASSTYPE_SHORT, &name);
+        const std::wstring caption = name ? name : L"";
+        ::CoTaskMemFree(name);
+        return ::OleCreatePropertyFrame(modal.owner(), 0, 0, caption.c_str(), 1, &object,
+                                        static_cast<ULONG>(class_->propertyPages.size()),
+                                        const_cast<CLSID*>(class_->propertyPages.data()),
+                                        LOCALE_USER_DEFAULT, 0, nullptr);
+      }
+      case OLEIVERB_DISCARDUNDOSTATE:
+        return S_OK;
+      default:
+        return verb < 0 ? E_NOTIMPL : OLEOBJ_S_INVALIDVERB;
     }
-    case OLEIVERB_DISCARDUNDOSTATE:
-      return S_OK;
-    default:
-      return verb < 0 ? E_NOTIMPL : OLEOBJ_S_INVALIDVERB;
-  }
+  });
 }
 
 HRESULT STDMETHODCALLTYPE ControlBase::EnumVerbs(IEnumOLEVERB** verbs) {
@@ -279,9 +282,11 @@ HRESULT STDMETHODCALLTYPE ControlBase::SetObjectRects(LPCRECT position, LPCRECT)
 }
 
 HRESULT STDMETHODCALLTYPE ControlBase::TranslateAccelerator(LPMSG message) {
-  if (!message) return E_POINTER;
-  const com::ComPtr<IUnknown> keep(Self());
-  return OnTranslateAccelerator(*message) ? S_OK : S_FALSE;
+  return win32::GuardHresult([&]() -> HRESULT {
+    if (!message) return E_POINTER;
+    const com::ComPtr<IUnknown> keep(Self());
+    return OnTranslateAccelerator(*message) ? S_OK : S_FALSE;
+  });
 }
 
 bool ControlBase::OnTranslateAccelerator(MSG& message) {
@@ -304,9 +309,11 @@ HRESULT STDMETHODCALLTYPE ControlBase::GetControlInfo(CONTROLINFO* info) {
 }
 
 HRESULT STDMETHODCALLTYPE ControlBase::OnAmbientPropertyChange(DISPID id) {
-  if (id == DISPID_AMBIENT_USERMODE || id == DISPID_UNKNOWN) InvalidateControl();
-  OnAmbientChanged(id);
-  return S_OK;
+  return win32::GuardHresult([&]() -> HRESULT {
+    if (id == DISPID_AMBIENT_USERMODE || id == DISPID_UNKNOWN) InvalidateControl();
+    OnAmbientChanged(id);
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE ControlBase::FreezeEvents(BOOL freeze) {
@@ -391,19 +398,22 @@ void ControlBase::DestroyControlWindow() noexcept {
 
 LRESULT CALLBACK ControlBase::WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                               LPARAM lParam) {
-  auto* control = reinterpret_cast<ControlBase*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (message == WM_NCCREATE) {
-    control = static_cast<ControlBase*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
-    control->window_ = window;
-  }
-  if (!control) return ::DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    if (control->window_ == window) control->window_ = nullptr;
-    return ::DefWindowProcW(window, message, wParam, lParam);
-  }
-  return control->HandleMessage(window, message, wParam, lParam);
+  // A failure inside a handler fails a window creation and answers 0 otherwise.
+  return win32::GuardCode<LRESULT>(message == WM_CREATE ? -1 : 0, [&]() -> LRESULT {
+    auto* control = reinterpret_cast<ControlBase*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_NCCREATE) {
+      control = static_cast<ControlBase*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+      ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
+      control->window_ = window;
+    }
+    if (!control) return ::DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+      ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      if (control->window_ == window) control->window_ = nullptr;
+      return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    return control->HandleMessage(window, message, wParam, lParam);
+  });
 }
 
 LRESULT ControlBase::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -4,6 +4,7 @@
 
 #include "platform/com/dispatch.h"
 #include "platform/ole/property_stream.h"
+#include "platform/win32/structured_guard.h"
 
 #include <olectl.h>
 
@@ -39,20 +40,22 @@ void* ControlBase::FindControlInterface(REFIID iid) noexcept {
 HRESULT STDMETHODCALLTYPE ControlBase::Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc,
                                             LPCRECTL bounds, LPCRECTL,
                                             BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) {
-  if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
-  if (!dc) return E_INVALIDARG;
-  RECT area{};
-  if (bounds) {
-    area = {bounds->left, bounds->top, bounds->right, bounds->bottom};
-  } else if (window_) {
-    ::GetClientRect(window_, &area);
-  } else {
-    return E_INVALIDARG;
-  }
-  const int saved = ::SaveDC(dc);
-  OnDraw(dc, area);
-  ::RestoreDC(dc, saved);
-  return S_OK;
+  return win32::GuardHresult([&]() -> HRESULT {
+    if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+    if (!dc) return E_INVALIDARG;
+    RECT area{};
+    if (bounds) {
+      area = {bounds->left, bounds->top, bounds->right, bounds->bottom};
+    } else if (window_) {
+      ::GetClientRect(window_, &area);
+    } else {
+      return E_INVALIDARG;
+    }
+    const int saved = ::SaveDC(dc);
+    OnDraw(dc, area);
+    ::RestoreDC(dc, saved);
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE ControlBase::SetAdvise(DWORD aspects, DWORD flags, IAdviseSink* sink) {
@@ -111,63 +114,75 @@ std::vector<PropertyValue> ControlBase::CurrentValues() const {
 HRESULT STDMETHODCALLTYPE ControlBase::GetClassID(CLSID* clsid) { return GetUserClassID(clsid); }
 
 HRESULT STDMETHODCALLTYPE ControlBase::InitNew() {
-  ResetProperties();
-  modified_ = false;
-  return S_OK;
+  return win32::GuardHresult([&]() -> HRESULT {
+    ResetProperties();
+    modified_ = false;
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE ControlBase::Load(LPSTREAM stream) {
-  if (!stream) return E_POINTER;
-  std::vector<PropertyValue> values;
-  const HRESULT hr = ReadProperties(*stream, class_->properties, values);
-  if (FAILED(hr)) return hr;
-  ApplyValues(std::move(values));
-  modified_ = false;
-  return S_OK;
+  return win32::GuardHresult([&]() -> HRESULT {
+    if (!stream) return E_POINTER;
+    std::vector<PropertyValue> values;
+    const HRESULT hr = ReadProperties(*stream, class_->properties, values);
+    if (FAILED(hr)) return hr;
+    ApplyValues(std::move(values));
+    modified_ = false;
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE ControlBase::Save(LPSTREAM stream, BOOL clearDirty) {
-  if (!stream) return E_POINTER;
-  const HRESULT hr = WriteProperties(*stream, CurrentValues());
-  if (SUCCEEDED(hr) && clearDirty) modified_ = false;
-  return hr;
+  return win32::GuardHresult([&]() -> HRESULT {
+    if (!stream) return E_POINTER;
+    const HRESULT hr = WriteProperties(*stream, CurrentValues());
+    if (SUCCEEDED(hr) && clearDirty) modified_ = false;
+    return hr;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE ControlBase::GetSizeMax(ULARGE_INTEGER* size) {
-  if (!size) return E_POINTER;
-  size->QuadPart = StreamedSize(CurrentValues());
-  return S_OK;
+  return win32::GuardHresult([&]() -> HRESULT {
+    if (!size) return E_POINTER;
+    size->QuadPart = StreamedSize(CurrentValues());
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE ControlBase::Load(IPropertyBag* bag, IErrorLog* log) {
-  if (!bag) return E_POINTER;
-  // A value that is missing or does not fit its property takes the property's default.
-  std::vector<PropertyValue> values;
-  values.reserve(class_->properties.size());
-  for (const PersistedProperty& property : class_->properties) {
-    com::UniqueVariant read;
-    read.get()->vt = VariantTypeOf(property.type);
-    std::optional<PropertyValue> value;
-    if (SUCCEEDED(bag->Read(property.name, read.get(), log))) {
-      value = CoerceProperty(property.type, read.value());
+  return win32::GuardHresult([&]() -> HRESULT {
+    if (!bag) return E_POINTER;
+    // A value that is missing or does not fit its property takes the property's default.
+    std::vector<PropertyValue> values;
+    values.reserve(class_->properties.size());
+    for (const PersistedProperty& property : class_->properties) {
+      com::UniqueVariant read;
+      read.get()->vt = VariantTypeOf(property.type);
+      std::optional<PropertyValue> value;
+      if (SUCCEEDED(bag->Read(property.name, read.get(), log))) {
+        value = CoerceProperty(property.type, read.value());
+      }
+      values.push_back(value ? std::move(*value) : DefaultValue(property));
     }
-    values.push_back(value ? std::move(*value) : DefaultValue(property));
-  }
-  ApplyValues(std::move(values));
-  modified_ = false;
-  return S_OK;
+    ApplyValues(std::move(values));
+    modified_ = false;
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE ControlBase::Save(IPropertyBag* bag, BOOL clearDirty, BOOL) {
-  if (!bag) return E_POINTER;
-  for (const PersistedProperty& property : class_->properties) {
-    com::UniqueVariant value;
-    HRESULT hr = ToVariant(property.get(*this), *value.get());
-    if (SUCCEEDED(hr)) hr = bag->Write(property.name, value.get());
-    if (FAILED(hr)) return hr;
-  }
-  if (clearDirty) modified_ = false;
-  return S_OK;
+  return win32::GuardHresult([&]() -> HRESULT {
+    if (!bag) return E_POINTER;
+    for (const PersistedProperty& property : class_->properties) {
+      com::UniqueVariant value;
+      HRESULT hr = ToVariant(property.get(*this), *value.get());
+      if (SUCCEEDED(hr)) hr = bag->Write(property.name, value.get());
+      if (FAILED(hr)) return hr;
+    }
+    if (clearDirty) modified_ = false;
+    return S_OK;
+  });
 }
 
 // Class information and events

@@ -1,6 +1,7 @@
 #include "platform/ole/property_page.h"
 
 #include "platform/win32/module.h"
+#include "platform/win32/structured_guard.h"
 
 #include <olectl.h>
 
@@ -86,11 +87,13 @@ HRESULT STDMETHODCALLTYPE PropertyPage::SetPageSite(IPropertyPageSite* site) {
 }
 
 HRESULT STDMETHODCALLTYPE PropertyPage::Activate(HWND parent, LPCRECT rect, BOOL) {
-  if (dialog_.HasWindow()) return E_UNEXPECTED;
-  if (!dialog_.Create(parent)) return E_FAIL;
-  if (rect) Move(rect);
-  LoadFields();
-  return S_OK;
+  return win32::GuardHresult([&]() -> HRESULT {
+    if (dialog_.HasWindow()) return E_UNEXPECTED;
+    if (!dialog_.Create(parent)) return E_FAIL;
+    if (rect) Move(rect);
+    LoadFields();
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE PropertyPage::Deactivate() {
@@ -99,28 +102,32 @@ HRESULT STDMETHODCALLTYPE PropertyPage::Deactivate() {
 }
 
 HRESULT STDMETHODCALLTYPE PropertyPage::GetPageInfo(PROPPAGEINFO* info) {
-  if (!info) return E_POINTER;
-  info->cb = sizeof *info;
-  info->pszTitle = CopyToTaskMemory(Caption());
-  info->size = MeasureTemplate(resources_, class_.dialogTemplate);
-  info->pszDocString = nullptr;
-  info->pszHelpFile = nullptr;
-  info->dwHelpContext = 0;
-  return info->pszTitle ? S_OK : E_OUTOFMEMORY;
+  return win32::GuardHresult([&]() -> HRESULT {
+    if (!info) return E_POINTER;
+    info->cb = sizeof *info;
+    info->pszTitle = CopyToTaskMemory(Caption());
+    info->size = MeasureTemplate(resources_, class_.dialogTemplate);
+    info->pszDocString = nullptr;
+    info->pszHelpFile = nullptr;
+    info->dwHelpContext = 0;
+    return info->pszTitle ? S_OK : E_OUTOFMEMORY;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE PropertyPage::SetObjects(ULONG count, IUnknown** objects) {
-  if (count > 0 && !objects) return E_POINTER;
-  std::vector<com::ComPtr<IDispatch>> dispatches;
-  for (ULONG i = 0; i < count; ++i) {
-    com::ComPtr<IDispatch> dispatch;
-    if (objects[i] && SUCCEEDED(objects[i]->QueryInterface(IID_IDispatch, dispatch.put_void()))) {
-      dispatches.push_back(std::move(dispatch));
+  return win32::GuardHresult([&]() -> HRESULT {
+    if (count > 0 && !objects) return E_POINTER;
+    std::vector<com::ComPtr<IDispatch>> dispatches;
+    for (ULONG i = 0; i < count; ++i) {
+      com::ComPtr<IDispatch> dispatch;
+      if (objects[i] && SUCCEEDED(objects[i]->QueryInterface(IID_IDispatch, dispatch.put_void()))) {
+        dispatches.push_back(std::move(dispatch));
+      }
     }
-  }
-  objects_ = std::move(dispatches);
-  if (dialog_.HasWindow()) LoadFields();
-  return S_OK;
+    objects_ = std::move(dispatches);
+    if (dialog_.HasWindow()) LoadFields();
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE PropertyPage::Show(UINT command) {
@@ -138,26 +145,28 @@ HRESULT STDMETHODCALLTYPE PropertyPage::Move(LPCRECT rect) {
 }
 
 HRESULT STDMETHODCALLTYPE PropertyPage::Apply() {
-  if (!dialog_.HasWindow() || !dirty_) return S_OK;
-  // Every field is checked before any property changes, so a refused page changes nothing.
-  std::vector<com::UniqueVariant> values(class_.fields.size());
-  for (std::size_t i = 0; i < class_.fields.size(); ++i) {
-    if (!ReadField(class_.fields[i], *values[i].get())) {
-      ReportInvalidField(class_.fields[i]);
-      if (const HWND item = dialog_.Item(class_.fields[i].controlId)) ::SetFocus(item);
-      return E_FAIL;
-    }
-  }
-  for (const com::ComPtr<IDispatch>& object : objects_) {
+  return win32::GuardHresult([&]() -> HRESULT {
+    if (!dialog_.HasWindow() || !dirty_) return S_OK;
+    // Every field is checked before any property changes, so a refused page changes nothing.
+    std::vector<com::UniqueVariant> values(class_.fields.size());
     for (std::size_t i = 0; i < class_.fields.size(); ++i) {
-      const HRESULT hr =
-          PutPropertyByName(*object.get(), class_.fields[i].property, values[i].value());
-      if (FAILED(hr)) return hr;
+      if (!ReadField(class_.fields[i], *values[i].get())) {
+        ReportInvalidField(class_.fields[i]);
+        if (const HWND item = dialog_.Item(class_.fields[i].controlId)) ::SetFocus(item);
+        return E_FAIL;
+      }
     }
-  }
-  dirty_ = false;
-  if (site_) site_->OnStatusChange(PROPPAGESTATUS_VALIDATE);
-  return S_OK;
+    for (const com::ComPtr<IDispatch>& object : objects_) {
+      for (std::size_t i = 0; i < class_.fields.size(); ++i) {
+        const HRESULT hr =
+            PutPropertyByName(*object.get(), class_.fields[i].property, values[i].value());
+        if (FAILED(hr)) return hr;
+      }
+    }
+    dirty_ = false;
+    if (site_) site_->OnStatusChange(PROPPAGESTATUS_VALIDATE);
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE PropertyPage::TranslateAccelerator(MSG* message) {
