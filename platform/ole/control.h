@@ -5,6 +5,20 @@
 // A control class derives from Control<its dispatch interface...>, gives its ControlClass and
 // overrides the hooks it needs. Everything runs on the thread that created the object (the
 // container's window thread).
+//
+//   class Gauge final : public ole::Control<com::DispatchImpl<IGauge>> {
+//    public:
+//     Gauge() : Control(kClass) {}            // and UseTypeInfo for the dispatch interface
+//    protected:
+//     bool OnCreate() override;               // build child windows in ControlWindow()
+//     void OnDraw(HDC, const RECT&) override; // the design-time picture when !AmbientUserMode()
+//    private:
+//     static const ole::PersistedProperty kProperties[];  // MemberProperty<&Gauge::label_>(...)
+//     static const ole::ControlClass kClass;
+//   };
+//
+// The container's InitNew, Load and Save go through the property table alone; a property's
+// IDispatch accessors call SetModified, and FireEvent reaches the advised sinks.
 #pragma once
 
 #include "platform/com/connection_point.h"
