@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "ole_test_control.h"
 #include "tests/platform/ole/test_container.h"
 #include "tests/platform/ole/test_control_ids.h"
@@ -160,6 +162,32 @@ TEST_F(AtlHost, InitialisesTheControlFromAStreamSavedEarlier) {
   EXPECT_EQ(GetNumber(*loaded.get(), L"Limit"), 123456);
   EXPECT_EQ(GetNumber(*loaded.get(), L"Sound"), 0);
   EXPECT_EQ(GetNumber(*loaded.get(), L"Count"), 7);
+}
+
+TEST_F(AtlHost, TwoControlsInOneProcessWorkAndEndInEitherOrder) {
+  for (const bool firstEndsFirst : {true, false}) {
+    auto first = std::make_unique<HostWindow>();
+    auto second = std::make_unique<HostWindow>();
+    com::ComPtr<IDispatch> one = Embed(first->get());
+    com::ComPtr<IDispatch> two = Embed(second->get());
+    ASSERT_TRUE(one && two);
+    EXPECT_NE(WindowOf(*one.get()), WindowOf(*two.get()));
+    PutText(*one.get(), L"Caption", L"one");
+    PutText(*two.get(), L"Caption", L"two");
+    auto& ending = firstEndsFirst ? first : second;
+    com::ComPtr<IDispatch>& ended = firstEndsFirst ? one : two;
+    com::ComPtr<IDispatch>& staying = firstEndsFirst ? two : one;
+    const HWND endedWindow = WindowOf(*ended.get());
+    ended.reset();
+    ending.reset();
+    EXPECT_FALSE(::IsWindow(endedWindow));
+    const HWND stayingWindow = WindowOf(*staying.get());
+    EXPECT_TRUE(::IsWindowVisible(stayingWindow));
+    EXPECT_EQ(GetText(*staying.get(), L"Caption"), firstEndsFirst ? L"two" : L"one");
+    ::InvalidateRect(stayingWindow, nullptr, TRUE);
+    ::UpdateWindow(stayingWindow);  // its window procedure still runs
+    staying.reset();
+  }
 }
 
 TEST_F(AtlHost, AboutBoxRunsModallyUntilClosed) {
