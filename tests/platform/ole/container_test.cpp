@@ -297,10 +297,25 @@ COLORREF DrawnColour(IUnknown& object) {
   return colour;
 }
 
+// A container's view sink: counts the control's requests to be redrawn.
+class ViewSink final : public com::ComObject<IAdviseSink> {
+ public:
+  int viewChanges = 0;
+  void STDMETHODCALLTYPE OnDataChange(FORMATETC*, STGMEDIUM*) override {}
+  void STDMETHODCALLTYPE OnViewChange(DWORD aspect, LONG) override {
+    if (aspect == DVASPECT_CONTENT) ++viewChanges;
+  }
+  void STDMETHODCALLTYPE OnRename(IMoniker*) override {}
+  void STDMETHODCALLTYPE OnSave() override {}
+  void STDMETHODCALLTYPE OnClose() override {}
+};
+
 TEST_F(Container, DesignModeFollowsTheAmbientUserModeAndItsChangeNotification) {
   const com::ComPtr<TestSite> site = com::MakeObject<TestSite>(host_.get());
   site->userMode = false;
   Activate(*site.get());
+  const com::ComPtr<ViewSink> view = com::MakeObject<ViewSink>();
+  ASSERT_EQ(As<IViewObject2>()->SetAdvise(DVASPECT_CONTENT, 0, view.get()), S_OK);
   EXPECT_EQ(GetNumber(control(), L"UserMode"), 0);
   EXPECT_EQ(DrawnColour(*object_.get()), RGB(200, 0, 0));
 
@@ -312,6 +327,7 @@ TEST_F(Container, DesignModeFollowsTheAmbientUserModeAndItsChangeNotification) {
   height.vt = VT_I4;
   height.lVal = 228;
   ASSERT_EQ(CallMethod(control(), L"Resize", {width, height}), S_OK);
+  EXPECT_EQ(view->viewChanges, 1);
   ASSERT_EQ(site->positionRequests.size(), 1u);
   const RECT expected{10, 10, 353, 238};
   EXPECT_TRUE(site->positionRequests[0] == expected);
@@ -321,6 +337,7 @@ TEST_F(Container, DesignModeFollowsTheAmbientUserModeAndItsChangeNotification) {
   com::ComPtr<IOleControl> oleControl = As<IOleControl>();
   ASSERT_EQ(oleControl->OnAmbientPropertyChange(DISPID_AMBIENT_USERMODE), S_OK);
   EXPECT_EQ(GetNumber(control(), L"AmbientChanges"), 1);
+  EXPECT_EQ(view->viewChanges, 2);  // the container redraws it in its new mode
   EXPECT_EQ(GetNumber(control(), L"UserMode"), -1);
   EXPECT_EQ(DrawnColour(*object_.get()), RGB(0, 0, 200));
 }
