@@ -51,6 +51,7 @@ class ComObject : public Bases... {
       // A reference taken and dropped while the object is being destroyed (a window message
       // during teardown, a callback from a member being released) must not delete it again.
       references_ = kDestroying;
+      FinalRelease();
       delete this;
     }
     return left;
@@ -58,6 +59,9 @@ class ComObject : public Bases... {
 
  protected:
   virtual void* FindOtherInterface(REFIID) noexcept { return nullptr; }
+  // Runs when the last reference has gone, just before the object is deleted, while all of it
+  // still exists.
+  virtual void FinalRelease() noexcept {}
 
   // This object as IUnknown, through its first base.
   IUnknown* Identity() noexcept { return static_cast<First*>(this); }
