@@ -57,6 +57,13 @@ void ControlBase::Initialize(const ControlClass& controlClass) noexcept {
   extent_ = PixelsToHimetric(controlClass.initialSize);
 }
 
+void ControlBase::DestroyWindowOnRelease() noexcept {
+  win32::GuardCode(0, [this] {
+    DestroyControlWindow();
+    return 0;
+  });
+}
+
 ControlBase::~ControlBase() {
   if (events_) events_->Clear();
   if (const HWND window = std::exchange(window_, nullptr)) {

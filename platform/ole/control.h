@@ -212,8 +212,10 @@ class ControlBase : public IOleObject,
     HWND owner_;
   };
 
-  // For the derived Control template: the interfaces of this base other than IOleObject.
+  // For the derived Control template: the interfaces of this base other than IOleObject, and
+  // the teardown of the last release.
   void* FindControlInterface(REFIID iid) noexcept;
+  void DestroyWindowOnRelease() noexcept;
 
  private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -253,6 +255,9 @@ class Control : public com::ComObject<Interfaces..., ControlBase> {
   explicit Control(const ControlClass& controlClass) noexcept { this->Initialize(controlClass); }
 
   void* FindOtherInterface(REFIID iid) noexcept override { return this->FindControlInterface(iid); }
+  // A container that releases the control without closing it: the window goes while the
+  // derived class can still handle its last messages.
+  void FinalRelease() noexcept override { this->DestroyWindowOnRelease(); }
 };
 
 }  // namespace fp::ole
