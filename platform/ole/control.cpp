@@ -232,6 +232,7 @@ HRESULT ControlBase::InPlaceActivate(LONG verb, LPCRECT position) {
       InPlaceDeactivate();
       return E_FAIL;
     }
+    extent_ = PixelsToHimetric({bounds.right - bounds.left, bounds.bottom - bounds.top});
   } else {
     if (::GetParent(window_) != parent) ::SetParent(window_, parent);
     SetObjectRects(&bounds, &clip);
