@@ -254,6 +254,8 @@ class Control : public com::ComObject<Interfaces..., ControlBase> {
  protected:
   explicit Control(const ControlClass& controlClass) noexcept { this->Initialize(controlClass); }
 
+  // A control with more interfaces, such as its dispinterface's own id, answers them and then
+  // calls this.
   void* FindOtherInterface(REFIID iid) noexcept override { return this->FindControlInterface(iid); }
   // A container that releases the control without closing it: the window goes while the
   // derived class can still handle its last messages.
