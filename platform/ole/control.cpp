@@ -1,6 +1,7 @@
 // The OLE object and in-place activation of a control.
 #include "platform/ole/control.h"
 
+#include "platform/ole/about_box.h"
 #include "platform/ui/dialog.h"
 #include "platform/win32/module.h"
 #include "platform/win32/structured_guard.h"
@@ -387,6 +388,11 @@ ControlBase::ModalScope::ModalScope(ControlBase& control) noexcept
 
 ControlBase::ModalScope::~ModalScope() {
   if (frame_) frame_->EnableModeless(TRUE);
+}
+
+void ControlBase::ShowAboutBox(int templateId) {
+  const ModalScope modal(*this);
+  ole::ShowAboutBox(static_cast<HINSTANCE>(module_), templateId, modal.owner());
 }
 
 bool ControlBase::CreateControlWindow(HWND parent, const RECT& position) {

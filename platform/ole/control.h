@@ -212,6 +212,9 @@ class ControlBase : public IOleObject,
     HWND owner_;
   };
 
+  // The about box (a dialog template of Module()) over the container, for DISPID_ABOUTBOX.
+  void ShowAboutBox(int templateId);
+
   // For the derived Control template: the interfaces of this base other than IOleObject, and
   // the teardown of the last release.
   void* FindControlInterface(REFIID iid) noexcept;

@@ -3,7 +3,6 @@
 #include "platform/com/class_factory.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/module_lock.h"
-#include "platform/ole/about_box.h"
 #include "platform/ole/control.h"
 #include "platform/ole/control_registration.h"
 #include "platform/ole/property_page.h"
@@ -86,8 +85,7 @@ class TestControl final : public Control<com::DispatchImpl<ITestControl>> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE AboutBox() override {
-    ModalScope modal(*this);
-    ShowAboutBox(static_cast<HINSTANCE>(Module()), IDD_TEST_ABOUT, modal.owner());
+    ShowAboutBox(IDD_TEST_ABOUT);
     return S_OK;
   }
 
