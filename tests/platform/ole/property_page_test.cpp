@@ -122,6 +122,20 @@ TEST_F(Page, AppliesEditedFieldsToTheControl) {
   EXPECT_EQ(page_->IsPageDirty(), S_FALSE);
 }
 
+TEST_F(Page, ShowsTheFirstObjectAndAppliesToEveryObject) {
+  const com::ComPtr<IUnknown> other = CreateFromModule(CLSID_TestControl);
+  com::ComPtr<IDispatch> otherDispatch;
+  ASSERT_EQ(other.As(otherDispatch), S_OK);
+  PutNumber(*otherDispatch.get(), L"Count", 99);
+  IUnknown* objects[] = {control_.get(), other.get()};
+  ASSERT_EQ(page_->SetObjects(2, objects), S_OK);
+  EXPECT_EQ(FieldText(IDC_PAGE_COUNT), L"7");
+  Type(IDC_PAGE_COUNT, L"42");
+  ASSERT_EQ(page_->Apply(), S_OK);
+  EXPECT_EQ(GetNumber(*dispatch_.get(), L"Count"), 42);
+  EXPECT_EQ(GetNumber(*otherDispatch.get(), L"Count"), 42);
+}
+
 TEST_F(Page, RefusesANumberOutsideItsRangeAndChangesNothing) {
   for (const wchar_t* bad : {L"501", L"-1", L"12x", L""}) {
     Type(IDC_PAGE_CAPTION, L"OTHER", CBN_EDITCHANGE);
