@@ -34,8 +34,14 @@ bool ImplementsBothCategories(REFCLSID clsid) {
   return information->IsClassOfCategories(clsid, 2, both, 0, nullptr) == S_OK;
 }
 
+// The system's registrar, in a process of its own, as an installer runs it.
+long Regsvr32(const wchar_t* options) {
+  return RunSystemProgram(L"regsvr32.exe",
+                          std::wstring(options) + L" \"" + TestControlPath() + L"\"", 60000);
+}
+
 TEST(ControlRegistration, WritesWhatContainersReadAndRemovesAllButTheCategories) {
-  ASSERT_EQ(CallModuleExport("DllRegisterServer"), S_OK);
+  ASSERT_EQ(Regsvr32(L"/s"), 0);
 
   const std::wstring control = L"CLSID\\" + com::GuidText(CLSID_TestControl);
   const std::wstring page = L"CLSID\\" + com::GuidText(kTestPageClsid);
@@ -71,7 +77,7 @@ TEST(ControlRegistration, WritesWhatContainersReadAndRemovesAllButTheCategories)
   EXPECT_EQ(::CLSIDFromProgID(TEST_CONTROL_INDEPENDENT_PROGID, &fromProgId), S_OK);
   EXPECT_EQ(fromProgId, CLSID_TestControl);
 
-  ASSERT_EQ(CallModuleExport("DllUnregisterServer"), S_OK);
+  ASSERT_EQ(Regsvr32(L"/s /u"), 0);
   for (const std::wstring& gone :
        {control, page, std::wstring(TEST_CONTROL_PROGID),
         std::wstring(TEST_CONTROL_INDEPENDENT_PROGID), std::wstring(TEST_PAGE_PROGID)}) {

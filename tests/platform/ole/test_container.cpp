@@ -55,6 +55,27 @@ HRESULT CallModuleExport(const char* name) {
   return function ? function() : E_NOINTERFACE;
 }
 
+long RunSystemProgram(const std::wstring& program, const std::wstring& arguments, DWORD limit) {
+  std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+    return -1;
+  }
+  ::CloseHandle(process.hThread);
+  long result = -1;
+  if (::WaitForSingleObject(process.hProcess, limit) == WAIT_OBJECT_0) {
+    DWORD code = 0;
+    if (::GetExitCodeProcess(process.hProcess, &code)) result = static_cast<long>(code);
+  } else {
+    ::TerminateProcess(process.hProcess, 1);
+  }
+  ::CloseHandle(process.hProcess);
+  return result;
+}
+
 HostWindow::HostWindow()
     : window_(::CreateWindowExW(0, L"STATIC", L"host",
                                 WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 20, 20, 400,

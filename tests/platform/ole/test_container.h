@@ -19,6 +19,9 @@ std::wstring TestControlPath();
 // A new object of a class of that module, without the registry.
 com::ComPtr<IUnknown> CreateFromModule(REFCLSID clsid);
 HRESULT CallModuleExport(const char* name);  // DllRegisterServer, DllUnregisterServer
+// Runs a program of the system with `arguments` and waits at most `limit` milliseconds for its
+// exit code; -1 when it could not start or did not end in time (it is then ended).
+long RunSystemProgram(const std::wstring& program, const std::wstring& arguments, DWORD limit);
 
 // A visible top-level window to embed in.
 class HostWindow {
