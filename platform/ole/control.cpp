@@ -274,8 +274,7 @@ HRESULT STDMETHODCALLTYPE ControlBase::InPlaceDeactivate() {
   const com::ComPtr<IUnknown> keep(Self());
   UIDeactivate();
   DestroyControlWindow();
-  const com::ComPtr<IOleInPlaceSite> site = std::move(inPlaceSite_);
-  inPlaceSite_.reset();
+  const com::ComPtr<IOleInPlaceSite> site = std::exchange(inPlaceSite_, nullptr);
   frame_.reset();
   document_.reset();
   site->OnInPlaceDeactivate();
