@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "ole_test_control.h"
+#include "tests/platform/ole/ole_test_control.h"
 #include "tests/platform/ole/test_container.h"
 #include "tests/platform/ole/test_control_ids.h"
 #include "tests/testing/message_pump.h"

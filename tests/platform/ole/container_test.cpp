@@ -7,7 +7,7 @@
 
 #include "platform/com/event_sink.h"
 
-#include "ole_test_control.h"
+#include "tests/platform/ole/ole_test_control.h"
 #include "tests/platform/ole/test_container.h"
 #include "tests/platform/ole/test_control_ids.h"
 

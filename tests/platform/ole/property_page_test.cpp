@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ole_test_control.h"
+#include "tests/platform/ole/ole_test_control.h"
 #include "tests/platform/ole/test_container.h"
 #include "tests/platform/ole/test_control_ids.h"
 

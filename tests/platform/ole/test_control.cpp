@@ -12,7 +12,7 @@
 
 #include <olectl.h>
 
-#include "ole_test_control.h"
+#include "tests/platform/ole/ole_test_control.h"
 #include "tests/platform/ole/test_control_ids.h"
 
 namespace fp::ole {
