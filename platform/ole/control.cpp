@@ -113,6 +113,8 @@ HRESULT STDMETHODCALLTYPE ControlBase::GetClipboardData(DWORD, IDataObject** dat
 HRESULT STDMETHODCALLTYPE ControlBase::DoVerb(LONG verb, LPMSG, IOleClientSite* activeSite, LONG,
                                               HWND, LPCRECT position) {
   return win32::GuardHresult([&]() -> HRESULT {
+    // A verb can run a modal frame, during which the container may drop the control.
+    const com::ComPtr<IUnknown> keep(Self());
     if (!clientSite_ && activeSite) clientSite_ = com::ComPtr<IOleClientSite>(activeSite);
     switch (verb) {
       case OLEIVERB_PRIMARY:
@@ -320,6 +322,7 @@ HRESULT STDMETHODCALLTYPE ControlBase::GetControlInfo(CONTROLINFO* info) {
 
 HRESULT STDMETHODCALLTYPE ControlBase::OnAmbientPropertyChange(DISPID id) {
   return win32::GuardHresult([&]() -> HRESULT {
+    const com::ComPtr<IUnknown> keep(Self());
     if (id == DISPID_AMBIENT_USERMODE || id == DISPID_UNKNOWN) InvalidateControl();
     OnAmbientChanged(id);
     return S_OK;
@@ -390,6 +393,7 @@ ControlBase::ModalScope::~ModalScope() {
 }
 
 void ControlBase::ShowAboutBox(int templateId) {
+  const com::ComPtr<IUnknown> keep(Self());
   const ModalScope modal(*this);
   ole::ShowAboutBox(static_cast<HINSTANCE>(module_), templateId, modal.owner());
 }
