@@ -264,6 +264,22 @@ TEST_F(CaptureTest, ASensorPluggedInLateOpensOnTheNextOpen) {
   EXPECT_TRUE(::IsWindowEnabled(FingerButton(*dialog, 1)));
 }
 
+TEST_F(CaptureTest, AVerificationWithoutASensorRefusesToGatherUntilItOpens) {
+  core.mode = VERIFY;
+  SetPlugged(false);
+  auto dialog = MakeVerifyDlg();
+  EXPECT_FALSE(dialog->m_bOpened);
+  EXPECT_EQ(dialog->BeginGather(), -1002);
+  PumpPending();
+  EXPECT_EQ(dialog->ItemText(IDC_VERIFY_STATE_TEXT), LoadText(IDS_VERIFY_NOT_OPEN));
+  SetPlugged(true);
+  EXPECT_EQ(dialog->Open(), 0);
+  EXPECT_TRUE(dialog->isHadInit);
+  EXPECT_EQ(dialog->BeginGather(), 1);
+  QueueFinger(61, 0, 1);
+  ASSERT_TRUE(PumpUntil([&] { return host.Count(WM_FP_GOT_FEATURE) == 1; }, kCaptureLimit));
+}
+
 TEST_F(CaptureTest, UnpluggingDuringACaptureShowsTheRemovalAndDisablesTheFingers) {
   auto dialog = MakeRegDlg();
   ASSERT_TRUE(dialog->m_bOpened);
