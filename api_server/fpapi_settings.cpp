@@ -69,8 +69,7 @@ HRESULT CFPAPICtrl::SetDataByIndex(LONG index, BSTR text) {
       SHORT code = 0;
       driver_.get()->GetDeviceCode(&code);
       const LONG passed = IsSensorKindIndex(index) && code == 19 ? kSensorKindIndexOld : index;
-      driver_.get()->SetDataByIndex(passed, text);
-      answer = S_OK;  // the driver's method has no answer of its own
+      answer = driver_.get()->SetDataByIndex(passed, text);
     }
     return S_OK;
   });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -77,7 +78,8 @@ std::optional<std::size_t> ChooseSensor(std::span<const SensorListEntry> list);
 // The products of the listed sensors (DevType 0 plugged in, or 200), joined by "\r\n".
 std::wstring DeviceListText(std::span<const SensorListEntry> list);
 
-// The selection state of one object.
+// The selection state of one object. Changed on the object's thread only; the device code
+// and the flip switch are also read by the capture thread.
 class SensorSelection {
  public:
   // The registrations as a list; nothing when there is no registration key.
@@ -113,11 +115,12 @@ class SensorSelection {
   std::vector<SensorListEntry> list_;
   std::vector<SensorListEntry> filter_;
   Guid driver_;
-  std::int32_t deviceCode_ = -1;
+  // Read by the capture thread as well.
+  std::atomic<std::int32_t> deviceCode_{-1};
   bool deviceSelected_ = false;
   bool bootSensorSet_ = false;
   int presentCount_ = 0;
-  bool sensorFlip_ = false;
+  std::atomic<bool> sensorFlip_{false};
 };
 
 }  // namespace fp::api

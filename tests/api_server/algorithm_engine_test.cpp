@@ -10,12 +10,13 @@ namespace {
 using testing::PlainRecord;
 
 TEST(AlgorithmEngineTest, MeasuresOnlyRecordsWhoseContentLiesInsideTheirBytes) {
-  auto record = PlainRecord(12);
+  const auto record = PlainRecord(12);
   EXPECT_EQ(MeasureRecord(record), record.size());
-  record.resize(record.size() + 9, 0xAA);
-  EXPECT_EQ(MeasureRecord(record), record.size() - 9);
-  record.resize(record.size() - 10);
-  EXPECT_FALSE(MeasureRecord(record));
+  auto trailing = record;
+  for (int i = 0; i < 9; ++i) trailing.push_back(0xAA);
+  EXPECT_EQ(MeasureRecord(trailing), record.size());
+  const std::vector<std::uint8_t> cut(record.begin(), record.end() - 1);
+  EXPECT_FALSE(MeasureRecord(cut));
   EXPECT_FALSE(MeasureRecord(std::vector<std::uint8_t>{0, 60, 0, 0x88}));
   auto claimsMany = PlainRecord(2);
   claimsMany[6] = 0x03;  // 770 minutiae in 15 bytes

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -141,7 +142,6 @@ class CaptureTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
     ASSERT_EQ(DllRegisterServerOfTestSensor(), S_OK);
-    fp::testing::ClearSensorRegistrations();
     auto entry = fp::testing::MakeRegistration(CLSID_TestSensor, 45, 1, L"TSensor", &kInterface,
                                                0x173F, 0x0100);
     entry.devType = 200;  // present without a device interface
@@ -152,6 +152,8 @@ class CaptureTest : public ::testing::Test {
               S_OK);
     recorder = com::MakeObject<Recorder>();
     ASSERT_EQ(advise.Advise(ctrl.get(), DIID__IFPAPICtrlEvents, recorder.get()), S_OK);
+    // Only the test sensor, whatever else the machine has registered.
+    ctrl->SetDataByIndex(45, nullptr);
     BSTR name = nullptr, classId = nullptr;
     ASSERT_EQ(ctrl->SelectDevice(&name, &classId, 0), S_OK);
     SysFreeString(name);
@@ -162,7 +164,6 @@ class CaptureTest : public ::testing::Test {
     advise.Unadvise();
     ctrl.reset();
     registration.reset();
-    fp::testing::ClearSensorRegistrations();
     CoUninitialize();
   }
 
@@ -238,15 +239,183 @@ TEST_F(CaptureTest, SelectionFollowsThePriorities) {
       fp::testing::MakeRegistration(kMissingDriver, 46, 5, L"Missing", &kInterface, 0x173F, 0x0101);
   other.devType = 200;
   fp::testing::ScopedRegistration lower(other);
+  const auto filter = [&] {
+    ctrl->SetDataByIndex(0, nullptr);
+    ctrl->SetDataByIndex(45, nullptr);
+    ctrl->SetDataByIndex(46, nullptr);
+  };
+  filter();
   BSTR name = nullptr, classId = nullptr;
   EXPECT_EQ(ctrl->SelectDevice(&name, &classId, 0), S_OK);
   EXPECT_EQ(std::wstring(name), L"TSensor");
   SysFreeString(name);
   other.bootPriority = 0;
   fp::testing::ScopedRegistration higher(other);
+  filter();
   EXPECT_EQ(ctrl->SelectDevice(&name, &classId, 0), HRESULT(-1003));  // chosen, not creatable
   EXPECT_EQ(std::wstring(name), L"Missing");
   SysFreeString(name);
+}
+
+TEST_F(CaptureTest, HandsTheSensorOverAndEndsTheDriverClosedFirst) {
+  ComPtr<IFPAPICtrl> second;
+  ASSERT_EQ(CoCreateInstance(CLSID_FPAPICtrl, nullptr, CLSCTX_INPROC_SERVER, IID_IFPAPICtrl,
+                             second.put_void()),
+            S_OK);
+  BSTR name = nullptr, classId = nullptr;
+  second->SetDataByIndex(45, nullptr);
+  ASSERT_EQ(second->SelectDevice(&name, &classId, 0), S_OK);
+  SysFreeString(name);
+  const TestSensorStatus before = Status();
+  ASSERT_EQ(second->Open(1), S_OK);  // the first object's device is closed for it
+  EXPECT_EQ(Status().closes, before.closes + 1);
+  EXPECT_EQ(ctrl->Close(), S_OK);  // and its Close leaves the second's device alone
+  EXPECT_EQ(Status().closes, before.closes + 1);
+  EXPECT_EQ(second->Close(), S_OK);
+  EXPECT_EQ(Status().closes, before.closes + 2);
+
+  SHORT result = 1;
+  ASSERT_EQ(second->OpenDevice(&result), S_OK);
+  ASSERT_EQ(result, 0);
+  ASSERT_EQ(second->StartGetTemplate(&result), S_OK);
+  const int objects = Status().objects;
+  ASSERT_EQ(second->UnInitDevice(&result), S_OK);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Status().closes, before.closes + 3);  // closed before its events were unadvised
+  EXPECT_EQ(Status().objects, objects - 1);       // and ended by the release command
+  ASSERT_EQ(second->UnInitDevice(&result), S_OK);
+  EXPECT_EQ(result, -1003);
+}
+
+TEST_F(CaptureTest, DataByIndexAndTheAidPrefixFollowTheDevice) {
+  BSTR text = nullptr;
+  EXPECT_EQ(ctrl->GetDataByIndex(131001, &text), HRESULT(-1));  // code 45 reports no kind
+  EXPECT_EQ(std::wstring(text), L"-1");
+  SysFreeString(text);
+  EXPECT_EQ(ctrl->GetDataByIndex(7, &text), HRESULT(-1));
+  EXPECT_EQ(std::wstring(text), L"7");
+  SysFreeString(text);
+  EXPECT_EQ(ctrl->GetDataByIndex(10081, &text), HRESULT(-1));
+  EXPECT_EQ(std::wstring(text), L"TSensor");
+  SysFreeString(text);
+
+  // A device whose AID does not begin with "FA" gets no prefix, whatever came before.
+  TestSensorSetAid(L"XB000000OTHER");
+  SHORT result = 1;
+  ASSERT_EQ(ctrl->CloseDevice(&result), S_OK);
+  ASSERT_EQ(ctrl->OpenDevice(&result), S_OK);
+  ASSERT_EQ(result, 0);
+  BSTR aid = nullptr;
+  ASSERT_EQ(ctrl->GetDeviceAID(&aid), S_OK);
+  EXPECT_EQ(std::wstring(aid), L"XB000000OTHER");
+  SysFreeString(aid);
+  TestSensorSetAid(L"FA000000TESTSENSOR");
+  if (!std::getenv("FP_PRINTS_DIR")) return;
+  const auto print = LoadPrint("101_1");
+  ASSERT_TRUE(print);
+  TestSensorSetAid(L"XB000000OTHER");
+  ASSERT_EQ(ctrl->StartGetFeature(&result), S_OK);
+  ASSERT_EQ(Press(*print), 0);
+  const std::vector<Fired> fired = recorder->Take();
+  const Fired* feature = Find(fired, 2);
+  ASSERT_NE(feature, nullptr);
+  EXPECT_NE(std::string(feature->bytes.begin(), feature->bytes.begin() + 2), "FA");
+  TestSensorSetAid(L"FA000000TESTSENSOR");
+}
+
+TEST_F(CaptureTest, EnumeratesPresentSensorsAndBootsByDeviceCode) {
+  ASSERT_TRUE(fp::testing::SetDevicePresent(kInterface, 0x173F, 0x0100, 1, true));
+  SHORT codes[128] = {};
+  SHORT count = 0;
+  ASSERT_EQ(ctrl->EnumDevices(codes, &count), S_OK);
+  ASSERT_GE(count, 1);
+  EXPECT_NE(std::find(codes, codes + count, 45), codes + count);
+  ASSERT_TRUE(fp::testing::SetDevicePresent(kInterface, 0x173F, 0x0100, 1, false));
+  ASSERT_EQ(ctrl->EnumDevices(codes, &count), S_OK);
+  EXPECT_EQ(std::find(codes, codes + std::max<SHORT>(count, 0), 45),
+            codes + std::max<SHORT>(count, 0));
+
+  SHORT answer = 0;
+  ASSERT_EQ(ctrl->EnumSensors(&answer), S_OK);
+  EXPECT_EQ(answer, 1);  // the driver's own answer
+  ASSERT_EQ(ctrl->SetBootDevice(45), S_OK);
+  ASSERT_EQ(ctrl->InitDevice(&answer), S_OK);
+  EXPECT_EQ(answer, 0);
+  ASSERT_EQ(ctrl->GetDeviceCode(&answer), S_OK);
+  EXPECT_EQ(answer, 45);
+  BSTR name = nullptr;
+  ASSERT_EQ(ctrl->GetDeviceName(45, &name), S_OK);
+  EXPECT_EQ(std::wstring(name), L"TSensor");
+  SysFreeString(name);
+  ASSERT_EQ(ctrl->SetBootDevice(97), S_OK);  // unknown: no driver class
+  EXPECT_EQ(ctrl->InitDevice(&answer), S_OK);
+  EXPECT_EQ(answer, -1005);
+}
+
+constexpr wchar_t kChildRole[] = L"FP_CAPTURE_TEST_CHILD";
+constexpr wchar_t kChildReady[] = L"fp_capture_test_child_ready";
+
+// A copy of this program that opens the test sensor with mode 1 in its fixture, then plays
+// its role in CaptureTest.OtherProcess.
+struct ChildProcess {
+  PROCESS_INFORMATION process{};
+  explicit ChildProcess(const wchar_t* role) {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring command =
+        L"\"" + std::wstring(path) + L"\" --gtest_filter=CaptureTest.OtherProcess";
+    SetEnvironmentVariableW(kChildRole, role);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process));
+    SetEnvironmentVariableW(kChildRole, nullptr);
+  }
+  ~ChildProcess() {
+    TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  DWORD Wait() {
+    DWORD code = 1;
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+    GetExitCodeProcess(process.hProcess, &code);
+    return code;
+  }
+};
+
+TEST_F(CaptureTest, OtherProcess) {
+  wchar_t role[16] = {};
+  if (!GetEnvironmentVariableW(kChildRole, role, 16)) GTEST_SKIP() << "run as a child only";
+  // The fixture took the sensor from the parent; a holder stays until it is killed.
+  if (std::wstring(role) == L"hold") {
+    HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, kChildReady);
+    SetEvent(ready);
+    CloseHandle(ready);
+    Sleep(60000);
+  }
+}
+
+TEST_F(CaptureTest, ProcessesTakeTheSensorFromEachOtherThroughTheServer) {
+  const int closes = Status().closes;
+  {
+    ChildProcess taker(L"take");
+    EXPECT_EQ(taker.Wait(), 0u);
+  }
+  EXPECT_EQ(Status().closes, closes + 1);  // this process's device was closed for the child
+  EXPECT_EQ(ctrl->Open(1), S_OK);          // the child closed and ended: nothing to ask
+  HANDLE ready = CreateEventW(nullptr, FALSE, FALSE, kChildReady);
+  {
+    ChildProcess holder(L"hold");
+    ASSERT_EQ(WaitForSingleObject(ready, 30000), WAIT_OBJECT_0);
+    EXPECT_EQ(Status().closes, closes + 2);
+    TerminateProcess(holder.process.hProcess, 9);
+    holder.Wait();
+  }
+  const DWORD asked = GetTickCount();
+  EXPECT_EQ(ctrl->Open(1), S_OK);  // a killed holder is replaced without waiting
+  EXPECT_LT(GetTickCount() - asked, 3000u);
+  CloseHandle(ready);
 }
 
 // The engine's own record of an image, as the server should fire it.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 
@@ -194,14 +195,14 @@ TEST_F(FpapiCtrlTest, ParsesFingerData) {
 }
 
 TEST_F(FpapiCtrlTest, SelectsFromTheRegistrationsAndReadsThemBack) {
-  fp::testing::ClearSensorRegistrations();
   BSTR name = nullptr, classId = nullptr;
-  EXPECT_EQ(ctrl->SelectDevice(&name, &classId, 0), HRESULT(-3001));
   auto entry =
       fp::testing::MakeRegistration(kDriver, 41, 2, L"Untested", &kInterface, 0x173F, 0x0100);
   entry.devType = 200;
   const fp::testing::ScopedRegistration registration(entry);
   ASSERT_TRUE(registration.written());
+  // Only this test's sensor, whatever else the machine has registered.
+  EXPECT_EQ(ctrl->SetDataByIndex(41, nullptr), HRESULT(-1));
   BSTR list = nullptr;
   ASSERT_EQ(ctrl->GetDeviceList(&list), S_OK);
   EXPECT_EQ(std::wstring(list), L"Untested");
@@ -232,7 +233,71 @@ TEST_F(FpapiCtrlTest, SelectsFromTheRegistrationsAndReadsThemBack) {
   SHORT code = 1;
   ASSERT_EQ(ctrl->SelectDeviceWithCLSID(clsid.get(), &code), S_OK);
   EXPECT_EQ(code, 0);
-  fp::testing::ClearSensorRegistrations();
+  // Without the filter the list comes from every registration again.
+  EXPECT_EQ(ctrl->SetDataByIndex(0, nullptr), HRESULT(-1));
+  ASSERT_EQ(ctrl->GetDeviceList(&list), S_OK);
+  EXPECT_NE(std::wstring(list).find(L"Untested"), std::wstring::npos);
+  SysFreeString(list);
+}
+
+// Registration takes the installation's texts from the environment and keeps them when it is
+// undone; an object made afterwards opens records made with them.
+TEST_F(FpapiCtrlTest, RegistrationProvidesTheInstallationTexts) {
+  HMODULE server = GetModuleHandleW(L"ZarvoFPAPI.dll");
+  ASSERT_NE(server, nullptr);
+  using Entry = HRESULT(__stdcall*)();
+  const auto entry = [server](const char* name) {
+    return reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(server, name)));
+  };
+  const char kKey[] = "InstallationKeyText0123456789abcdefghijklmnopqrstuvwxyz";
+  const char kIv[] = "InstallationIv16";
+  SetEnvironmentVariableA("ZARVOFPAPI_KEY_TEXT", kKey);
+  SetEnvironmentVariableA("ZARVOFPAPI_IV_TEXT", kIv);
+  ASSERT_EQ(entry("DllRegisterServer")(), S_OK);
+  SetEnvironmentVariableA("ZARVOFPAPI_KEY_TEXT", nullptr);
+  SetEnvironmentVariableA("ZARVOFPAPI_IV_TEXT", nullptr);
+  ASSERT_EQ(entry("DllUnregisterServer")(), S_OK);
+  ASSERT_EQ(entry("DllRegisterServer")(), S_OK);  // keeps the stored texts
+  BYTE stored[4096];
+  DWORD storedSize = sizeof stored;
+  ASSERT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ZARVO\\FPAPI\\Cipher", L"KeyText",
+                         RRF_RT_REG_BINARY, nullptr, stored, &storedSize),
+            ERROR_SUCCESS);
+  EXPECT_EQ(std::search(stored, stored + storedSize, kKey, kKey + 20), stored + storedSize)
+      << "the key text is stored protected";
+
+  struct Installation : RecordCipher {
+    const char* key;
+    const char* iv;
+    std::optional<Bytes> Seal(std::span<const std::uint8_t> plain) const override {
+      int room = 0;
+      AESEncrypt(plain.data(), int(plain.size()), nullptr, &room, key, iv);
+      Bytes sealed(static_cast<std::size_t>(room));
+      AESEncrypt(plain.data(), int(plain.size()), sealed.data(), &room, key, iv);
+      return sealed;
+    }
+    std::optional<Bytes> Open(std::span<const std::uint8_t>, std::size_t) const override {
+      return std::nullopt;
+    }
+  } installation;
+  installation.key = kKey;
+  installation.iv = kIv;
+  const Bytes record = testing::PlainRecord(30);
+  const Bytes cipher = *MakeCipherRecord(installation, 6, record);
+  ComPtr<IFPAPICtrl> fresh;
+  ASSERT_EQ(CoCreateInstance(CLSID_FPAPICtrl, nullptr, CLSCTX_INPROC_SERVER, IID_IFPAPICtrl,
+                             fresh.put_void()),
+            S_OK);
+  SHORT code = 1, plain = 0, enciphered = 0;
+  ASSERT_EQ(fresh->InitVerify(&code), S_OK);
+  ASSERT_EQ(
+      fresh->Verify(const_cast<BYTE*>(record.data()), const_cast<BYTE*>(record.data()), &plain),
+      S_OK);
+  ASSERT_EQ(fresh->Verify(const_cast<BYTE*>(cipher.data()), const_cast<BYTE*>(record.data()),
+                          &enciphered),
+            S_OK);
+  EXPECT_GE(plain, 0);
+  EXPECT_EQ(enciphered, plain);
 }
 
 }  // namespace

@@ -56,11 +56,6 @@ ScopedRegistration::~ScopedRegistration() {
   sensor::DeleteSensorRegistration(entry_.driver, entry_.deviceCode);
 }
 
-void ClearSensorRegistrations() {
-  win32::DeleteTree(HKEY_LOCAL_MACHINE, sensor::kSensorClsidRoot);
-  win32::DeleteTree(HKEY_LOCAL_MACHINE, sensor::kSensorDeviceCodeRoot);
-}
-
 sensor::SensorRegistration MakeRegistration(const GUID& driver, DWORD deviceCode, DWORD priority,
                                             const wchar_t* product, const GUID* interfaceClass,
                                             DWORD vendorId, DWORD productId) {

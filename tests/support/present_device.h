@@ -30,9 +30,6 @@ class ScopedRegistration {
   bool written_ = false;
 };
 
-// Removes every driver registration, so that a test sees only its own.
-void ClearSensorRegistrations();
-
 // A sensor registration with the numbers given and the rest plain.
 sensor::SensorRegistration MakeRegistration(const GUID& driver, DWORD deviceCode, DWORD priority,
                                             const wchar_t* product, const GUID* interfaceClass,

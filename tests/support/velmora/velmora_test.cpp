@@ -22,22 +22,23 @@ const GUID kInterface = {
 
 class VelmoraTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing::ClearSensorRegistrations(); }
-  void TearDown() override { testing::ClearSensorRegistrations(); }
-
+  // The records of this test's drivers; other registrations of the machine are left alone.
   std::vector<SensorInfo> Enumerate() {
     const int count = EnumSensorCOMs(nullptr);
     std::vector<SensorInfo> records(std::size_t(count > 0 ? count : 0));
     EXPECT_EQ(EnumSensorCOMs(records.data()), count);
+    std::erase_if(records, [](const SensorInfo& info) {
+      return info.clsid != kDriverA && info.clsid != kDriverB;
+    });
     return records;
   }
 };
 
 TEST_F(VelmoraTest, EnumeratesRegistrationsAndTellsWhichArePlugged) {
   const testing::ScopedRegistration a(
-      testing::MakeRegistration(kDriverA, 21, 3, L"SensorA", &kInterface, 0x173F, 0x070E));
+      testing::MakeRegistration(kDriverA, 71, 3, L"SensorA", &kInterface, 0x173F, 0x070E));
   const testing::ScopedRegistration b(
-      testing::MakeRegistration(kDriverB, 22, 1, L"SensorB", &kInterface, 0x173F, 0x070F));
+      testing::MakeRegistration(kDriverB, 72, 1, L"SensorB", &kInterface, 0x173F, 0x070F));
   ASSERT_TRUE(a.written() && b.written());
   ASSERT_TRUE(testing::SetDevicePresent(kInterface, 0x173F, 0x070E, 1, true));
   ASSERT_TRUE(testing::SetDevicePresent(kInterface, 0x173F, 0x070F, 1, false));
@@ -48,7 +49,7 @@ TEST_F(VelmoraTest, EnumeratesRegistrationsAndTellsWhichArePlugged) {
     const bool isA = info.clsid == kDriverA;
     EXPECT_TRUE(isA || info.clsid == kDriverB);
     EXPECT_EQ(std::wstring(info.clsidText), com::GuidText(info.clsid));
-    EXPECT_EQ(info.deviceCode, isA ? 21u : 22u);
+    EXPECT_EQ(info.deviceCode, isA ? 71u : 72u);
     EXPECT_EQ(info.bootPriority, isA ? 3u : 1u);
     EXPECT_EQ(info.imgWidth, 256u);
     EXPECT_EQ(info.imgHeight, 288u);
@@ -65,12 +66,13 @@ TEST_F(VelmoraTest, EnumeratesRegistrationsAndTellsWhichArePlugged) {
 
 TEST_F(VelmoraTest, FillsNoMoreThanTheLastCountAndRepeatsAMissingNumber) {
   const testing::ScopedRegistration a(
-      testing::MakeRegistration(kDriverA, 21, 3, L"SensorA", &kInterface, 0x173F, 0x070E));
-  ASSERT_EQ(EnumSensorCOMs(nullptr), 1);
+      testing::MakeRegistration(kDriverA, 71, 3, L"SensorA", &kInterface, 0x173F, 0x070E));
+  const int announced = EnumSensorCOMs(nullptr);
+  ASSERT_GE(announced, 1);
   const testing::ScopedRegistration b(
-      testing::MakeRegistration(kDriverB, 22, 1, L"SensorB", &kInterface, 0x173F, 0x070F));
-  std::vector<SensorInfo> records(2);
-  EXPECT_EQ(EnumSensorCOMs(records.data()), 1);
+      testing::MakeRegistration(kDriverB, 72, 1, L"SensorB", &kInterface, 0x173F, 0x070F));
+  std::vector<SensorInfo> records(std::size_t(announced) + 1);
+  EXPECT_EQ(EnumSensorCOMs(records.data()), announced);
 
   win32::UniqueRegKey key;
   ASSERT_EQ(win32::OpenKey(HKEY_LOCAL_MACHINE,
@@ -87,14 +89,14 @@ TEST_F(VelmoraTest, FillsNoMoreThanTheLastCountAndRepeatsAMissingNumber) {
 
 TEST_F(VelmoraTest, AnswersTheDriverAndNameOfADeviceCode) {
   const testing::ScopedRegistration a(
-      testing::MakeRegistration(kDriverA, 21, 3, L"SensorA", &kInterface, 0x173F, 0x070E));
+      testing::MakeRegistration(kDriverA, 71, 3, L"SensorA", &kInterface, 0x173F, 0x070E));
   WCHAR text[256] = {};
-  EXPECT_EQ(GetDeviceClsidWithCode(21, text, sizeof text), 0);
+  EXPECT_EQ(GetDeviceClsidWithCode(71, text, sizeof text), 0);
   EXPECT_EQ(std::wstring(text), com::GuidText(kDriverA));
-  EXPECT_EQ(GetDeviceNameWithCode(21, text, sizeof text), 0);
+  EXPECT_EQ(GetDeviceNameWithCode(71, text, sizeof text), 0);
   EXPECT_EQ(std::wstring(text), L"SensorA");
-  EXPECT_EQ(GetDeviceNameWithCode(21, text, 14), VELMORA_ERR_ROOM);  // 7 characters need 16 bytes
-  EXPECT_EQ(GetDeviceClsidWithCode(23, text, sizeof text), VELMORA_ERR_NOT_FOUND);
+  EXPECT_EQ(GetDeviceNameWithCode(71, text, 14), VELMORA_ERR_ROOM);  // 7 characters need 16 bytes
+  EXPECT_EQ(GetDeviceClsidWithCode(73, text, sizeof text), VELMORA_ERR_NOT_FOUND);
   EXPECT_EQ(GetDeviceNameWithCode(-1, text, sizeof text), VELMORA_ERR_NOT_FOUND);
 }
 
