@@ -52,9 +52,7 @@ bool IsFingerString(std::string_view text) {
 }
 
 // C atoi truncated to 16 bits, as the agent text's numbers are read.
-short AgentNumber(const std::string& text) {
-  return static_cast<short>(std::atoi(text.c_str()));
-}
+short AgentNumber(const std::string& text) { return static_cast<short>(std::atoi(text.c_str())); }
 
 }  // namespace
 
@@ -184,11 +182,10 @@ short CPublicClass::SetFPPackInfo(std::string_view userId, short mode) {
   // An id with a ";" would shift the items of the packages: it is not kept.
   m_strAuthenID = checked == kUserIdBadCharacter ? std::string() : std::string(userId);
   if (popup) {
-    m_pPopupDlg->m_strUserLabel =
-        checked == kUserIdAccepted
-            ? dialogs::LoadText(IDS_POPUP_USER_LABEL) +
-                  win32::ToWide(userId, win32::ThreadAnsiCodePage())
-            : std::wstring();
+    m_pPopupDlg->m_strUserLabel = checked == kUserIdAccepted
+                                      ? dialogs::LoadText(IDS_POPUP_USER_LABEL) +
+                                            win32::ToWide(userId, win32::ThreadAnsiCodePage())
+                                      : std::wstring();
   }
   return checked == kUserIdAccepted ? kDone : static_cast<short>(checked);
 }
@@ -311,8 +308,6 @@ std::string CPublicClass::GetWindowsDirString() const {
   return win32::ToNarrow(folder, win32::ThreadAnsiCodePage());
 }
 
-std::wstring CPublicClass::AlgorithmCode() const {
-  return win32::ToWide(m_strFpAlgCod, CP_ACP);
-}
+std::wstring CPublicClass::AlgorithmCode() const { return win32::ToWide(m_strFpAlgCod, CP_ACP); }
 
 }  // namespace fp::core

@@ -140,8 +140,7 @@ int CPublicClass::PlaySound(std::string_view fileName) const {
   return ::PlaySoundW(name.c_str(), nullptr, SND_FILENAME | SND_ASYNC) ? 1 : 0;
 }
 
-int CPublicClass::Verify(std::string_view feature1, std::string_view feature2,
-                         int dataType) const {
+int CPublicClass::Verify(std::string_view feature1, std::string_view feature2, int dataType) const {
   IFPAPICtrl* server = m_pVerifyDlg ? m_pVerifyDlg->ServerObject() : nullptr;
   if (!server || (dataType != kBase64Data && dataType != kHexData)) return ERR_VERIFY_TYPE;
   const com::UniqueBstr first = WideBstr(feature1);
