@@ -60,7 +60,6 @@ class UsbKeyTest : public ::testing::Test {
     const auto registerSensor = reinterpret_cast<Register>(reinterpret_cast<void*>(
         GetProcAddress(GetModuleHandleW(L"fpapi_test_sensor.dll"), "DllRegisterServer")));
     ASSERT_EQ(registerSensor(), S_OK);
-    fp::testing::ClearSensorRegistrations();
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
     SetEnv(L"PALVOREN_FOLDER", (std::wstring(temp) + L"usb_key_tests").c_str());
@@ -74,7 +73,6 @@ class UsbKeyTest : public ::testing::Test {
     operations.Release();
     fp::testing::SetDevicePresent(kInterface, 0x173F, 0x0100, 1, false);
     registration.reset();
-    fp::testing::ClearSensorRegistrations();
     CoUninitialize();
   }
 
