@@ -3,6 +3,7 @@
 #include "capture_control/core/usb_key_operations.h"
 
 #include "capture_control/core/core_codes.h"
+#include "capture_control/core/public_class.h"
 
 #include "common/hex.h"
 #include "tests/api_server/test_sensor/test_sensor.h"
@@ -56,8 +57,8 @@ class UsbKeyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    using Register = HRESULT(__stdcall*)();
-    const auto registerSensor = reinterpret_cast<Register>(reinterpret_cast<void*>(
+    using RegisterServer = HRESULT(__stdcall*)();
+    const auto registerSensor = reinterpret_cast<RegisterServer>(reinterpret_cast<void*>(
         GetProcAddress(GetModuleHandleW(L"fpapi_test_sensor.dll"), "DllRegisterServer")));
     ASSERT_EQ(registerSensor(), S_OK);
     wchar_t temp[MAX_PATH] = {};
@@ -76,14 +77,18 @@ class UsbKeyTest : public ::testing::Test {
     CoUninitialize();
   }
 
-  // Registers the test sensor under `product` and makes a new key object.
-  short Start(const wchar_t* product) {
+  // Registers the test sensor under `product`.
+  void Register(const wchar_t* product) {
     auto entry = fp::testing::MakeRegistration(CLSID_TestSensor, 45, 1, product, &kInterface,
                                                0x173F, 0x0100);
     registration.emplace(entry);
     EXPECT_TRUE(registration->written());
     // Plugged in, so that the device enumeration reports it by its name.
     EXPECT_TRUE(fp::testing::SetDevicePresent(kInterface, 0x173F, 0x0100, 1, true));
+  }
+  // Registers the test sensor under `product` and makes a new key object.
+  short Start(const wchar_t* product) {
+    Register(product);
     return operations.Recreate([this](const std::wstring& text) { warnings.push_back(text); });
   }
   static LONG SensorObjects() {
@@ -238,6 +243,22 @@ TEST_F(UsbKeyTest, TheKeyObjectOwnsItsSensorAndAFailedOpenWarnsOnce) {
   EXPECT_EQ(SensorObjects(), 0);
   // The failed object is kept; its key functions were never resolved.
   EXPECT_EQ(operations.UsbKey_OpenCard(), kUsbKeyMissingExport);
+}
+
+TEST_F(UsbKeyTest, TheCoreKeepsAKeyObjectOnlyInTheKeyMode) {
+  Register(kUsbKeyDeviceName.data());
+  CPublicClass core;
+  EXPECT_EQ(core.UsbKeys().UsbKey_OpenCard(), ERR_NO_USBKEY);
+  core.SetCtrlType(USBKEY_DEVICE);
+  EXPECT_EQ(core.InitInstance(std::string(32, 't')), ERR_NOT_READY);  // never initialised here
+  EXPECT_EQ(core.UsbKeys().UsbKey_OpenCard(), kDone);
+  EXPECT_EQ(SensorObjects(), 1);
+  EXPECT_EQ(core.SetAgentInfo(""), -401);  // made anew, its sensor with it
+  EXPECT_EQ(SensorObjects(), 1);
+  EXPECT_EQ(core.UsbKeys().UsbKey_ReadStrategy(), "-2");
+  core.SetCtrlType(dialogs::VERIFY);
+  EXPECT_EQ(SensorObjects(), 0);
+  EXPECT_EQ(core.UsbKeys().UsbKey_OpenCard(), ERR_NO_USBKEY);
 }
 
 }  // namespace
