@@ -9,6 +9,8 @@
 #pragma once
 
 #include <windows.h>
+// PlaySound is a macro there; every user of this header sees the member under the same name.
+#include <mmsystem.h>
 
 #include "capture_control/core/image_export.h"
 #include "capture_control/core/usb_key_operations.h"
