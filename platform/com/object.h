@@ -30,6 +30,7 @@ struct InterfaceOf<Base, std::void_t<typename Base::Interface>> {
 template <typename... Bases>
 class ComObject : public Bases... {
   static_assert(sizeof...(Bases) > 0);
+  using First = std::tuple_element_t<0, std::tuple<Bases...>>;
 
  public:
   ComObject() noexcept { AddModuleReference(); }
@@ -45,6 +46,9 @@ class ComObject : public Bases... {
     return S_OK;
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+
+  // This object as IUnknown, through its first base: its COM identity.
+  IUnknown* Identity() noexcept { return static_cast<First*>(this); }
   ULONG STDMETHODCALLTYPE Release() override {
     const ULONG left = --references_;
     if (left == 0) FinalRelease();
@@ -58,12 +62,7 @@ class ComObject : public Bases... {
 
   virtual void* FindOtherInterface(REFIID) noexcept { return nullptr; }
 
-  // This object as IUnknown, through its first base.
-  IUnknown* Identity() noexcept { return static_cast<First*>(this); }
-
  private:
-  using First = std::tuple_element_t<0, std::tuple<Bases...>>;
-
   void* Find(REFIID iid) noexcept {
     if (iid == IID_IUnknown) return Identity();
     void* found = nullptr;
