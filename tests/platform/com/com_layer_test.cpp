@@ -213,9 +213,9 @@ TEST(ComApartment, BalancesItsInitialisation) {
       const ComApartment otherModel(COINIT_MULTITHREADED);
       EXPECT_EQ(otherModel.result(), RPC_E_CHANGED_MODE);
     }
-    // Every successful initialisation was undone: the thread may choose again.
-    const ComApartment free(COINIT_MULTITHREADED);
-    EXPECT_EQ(free.result(), S_OK);
+    // Every successful initialisation was undone: the next one is the first again.
+    const ComApartment again;
+    EXPECT_EQ(again.result(), S_OK);
   }).join();
 }
 
