@@ -51,8 +51,9 @@ class CPublicClass final : public dialogs::ICaptureCore {
   ~CPublicClass() = default;
 
   // --- The front end's wiring ---
-  // Sets the mode and its operation type. Leaving the USB-key mode releases the key object and
-  // its sensor; any change drops a left-over enrolment queue.
+  // Sets the mode and its operation type. A change forgets the dialogs (their front end deletes
+  // them next and attaches those of the new mode) and drops a left-over enrolment queue; leaving
+  // the USB-key mode releases the key object and its sensor.
   void SetCtrlType(int ctrlType);
   int CtrlType() const noexcept { return m_nCtrlType; }
   int GeticType() const noexcept { return icType; }

@@ -207,6 +207,10 @@ TEST_F(PublicClassTest, TheQueueKeepsTheFingerOrderAndIsDroppedWithTheMode) {
   EXPECT_FALSE(core.SelectNextFingerToReg());
   Use(dialogs::VERIFY);
   EXPECT_TRUE(core.m_vecRegFingers.empty());
+  // A new mode keeps none of the old mode's dialogs.
+  core.SetCtrlType(dialogs::REGISTER);
+  EXPECT_EQ(core.GetCurrentImageWidth(), -1);
+  EXPECT_EQ(core.GetFingerPrintData(), "-303");
 }
 
 TEST_F(PublicClassTest, PackageVersionsAreClamped) {
@@ -387,6 +391,7 @@ TEST_F(PublicClassTest, ThePopupRunsOnceAtATime) {
 
   Use(dialogs::VERIFY_POPUP);
   core.AttachDialogs(&popupDlg, nullptr, nullptr);  // the popup alone
+  core.m_vecRegFingers = {3, 4};                    // left over
   g_running = &core;
   g_popupWindow = nullptr;
   const UINT_PTR timer = SetTimer(nullptr, 0, 50, AskAgainAndCancel);
@@ -396,6 +401,7 @@ TEST_F(PublicClassTest, ThePopupRunsOnceAtATime) {
   EXPECT_EQ(g_nested, "OK");
   EXPECT_EQ(core.m_nPopupResult, 2);
   EXPECT_EQ(core.GetFingerPrintData(), "2");
+  EXPECT_TRUE(core.m_vecRegFingers.empty());
 }
 
 }  // namespace
