@@ -270,5 +270,41 @@ TEST_F(CaptureFlowTest, AnEnrolmentIsReadByTheServerAndVerifiesItsFinger) {
   verifier.ReleaseFPAPI();
 }
 
+// A page that answers the enrolment dialog's finger notice by asking for the next finger.
+class EagerPage final : public dialogs::ICaptureControl {
+ public:
+  explicit EagerPage(CPublicClass& core) : core_(core) {}
+  dialogs::ICaptureCore* Core() const override { return &core_; }
+  void FireJSOnError(const std::wstring&, int) override {}
+  void FireOnStateChange(int state, int finger) override {
+    if (state != 100) return;
+    selected.push_back(finger);
+    if (selected.size() == 1) core_.SelectNextFingerToReg();
+  }
+  void FireOnShowMessage(int, const std::wstring&) override {}
+  void OnDeviceChange(WPARAM, LPARAM) override {}
+  std::vector<int> selected;
+
+ private:
+  CPublicClass& core_;
+};
+
+TEST_F(CaptureFlowTest, AFingerLeavesTheQueueBeforeTheDialogCanRunScript) {
+  EagerPage page(core);
+  dialogs::RegDlg dialog(&page);
+  dialog.m_pCore = &core;
+  dialog.m_ParMsghWnd = host.hwnd();
+  core.SetCtrlType(dialogs::REGISTER);
+  core.AttachDialogs(nullptr, &dialog, nullptr);
+  ASSERT_TRUE(dialog.Create(host.hwnd()));
+  ASSERT_EQ(core.InitInstance(kToken), kAccepted);
+  ASSERT_EQ(core.SetOperateParam("0000000000"), kAccepted);
+  ASSERT_EQ(core.SelectFingerToReg("R1L1"), kDone);
+  EXPECT_EQ(page.selected, (std::vector<int>{1, 6}));  // each finger once
+  EXPECT_TRUE(core.m_vecRegFingers.empty());
+  EXPECT_EQ(dialog.m_nCurFinger, 6);
+  dialog.ReleaseFPAPI();
+}
+
 }  // namespace
 }  // namespace fp::core
