@@ -210,7 +210,9 @@ TEST_F(UsbKeyTest, KeyFailuresAndAbsentKeysAnswerTheirCodes) {
 
 TEST_F(UsbKeyTest, AnotherDeviceTurnsTheKeyModeOff) {
   ASSERT_EQ(Start(L"TSensor"), kDone);
-  EXPECT_EQ(operations.UsbKey_GetiKeyNum(), 1);
+  SetEnv(L"PALVOREN_FAIL", L"VQ_Ordimar_GetDeviceNum");
+  EXPECT_EQ(operations.UsbKey_GetiKeyNum(), 1);  // without asking the library
+  SetEnv(L"PALVOREN_FAIL", nullptr);
   EXPECT_EQ(operations.UsbKey_OpenCard(), kDone);
   EXPECT_EQ(keys.LastOpened(), -1);
   EXPECT_EQ(operations.UsbKey_WriteStrategy("s"), kUsbKeyModeOff);
