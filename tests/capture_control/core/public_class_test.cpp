@@ -295,6 +295,18 @@ TEST_F(PublicClassTest, AVerificationResultIsConsumedByTheFirstFetch) {
   EXPECT_NE(pack.find(";W256H360;"), std::string::npos) << pack;
 }
 
+TEST_F(PublicClassTest, AFeatureLengthIsBoundToItsRecord) {
+  StartVerification();
+  core.SetFPVersion(0);
+  core.m_bHexFlg = true;
+  for (const int length : {-5, dialogs::CFeatureInfo::kCapacity + 100}) {
+    Capture(8);
+    verifyDlg.m_FeatureInfo.nDataLen = length;
+    const std::string hex = core.GetFingerPrintData();
+    EXPECT_EQ(hex.size(), length < 0 ? 0u : 2u * dialogs::CFeatureInfo::kCapacity) << length;
+  }
+}
+
 TEST_F(PublicClassTest, TheTwoStepFetchMeasuresWithoutConsuming) {
   StartVerification();
   core.m_bTwoStepFetch = 1;
