@@ -59,6 +59,8 @@ class CPublicClass final : public dialogs::ICaptureCore {
   int GeticType() const noexcept { return icType; }
   // The dialogs of the current mode; not owned. Null for those the mode lacks.
   void AttachDialogs(dialogs::CPopupDlg* popup, dialogs::RegDlg* reg, dialogs::VerifyDlg* verify);
+  dialogs::RegDlg* RegDialog() const noexcept { return m_pRegDlg; }
+  dialogs::VerifyDlg* VerifyDialog() const noexcept { return m_pVerifyDlg; }
 
   // --- Settings ---
   short InitInstance(std::string_view token);
