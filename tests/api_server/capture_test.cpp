@@ -312,6 +312,33 @@ TEST_F(CaptureTest, ProcessesTakeTheSensorFromEachOtherThroughTheServer) {
   CloseHandle(ready);
 }
 
+TEST_F(CaptureTest, TheDriverClassChoosesTheResolutionAndKeepsTheAidSwitch) {
+  auto entry = fp::testing::MakeRegistration(CLSID_TestSensor363, 47, 1, L"TS363", &kInterface,
+                                             0x173F, 0x0102);
+  entry.devType = 200;
+  const fp::testing::ScopedRegistration registration363(entry);
+  LONG dpi = 0;
+  ASSERT_EQ(ctrl->GetiCurDpiParameter(&dpi), S_OK);
+  EXPECT_EQ(dpi, 500);  // the test sensor's class is not one of the four
+  // Leaving the AID prefix off is passed to the driver, and kept by no class but one.
+  Set(2, 1, 1);
+  SHORT result = 1;
+  const int calls = Status().parameterCalls;
+  ASSERT_EQ(ctrl->OpenDevice(&result), S_OK);
+  EXPECT_EQ(Status().lastParameter, 1);
+  EXPECT_EQ(Status().parameterCalls, calls + 1);
+  ASSERT_EQ(ctrl->OpenDevice(&result), S_OK);  // the switch did not outlive the context
+  EXPECT_EQ(Status().parameterCalls, calls + 1);
+  ctrl->SetDataByIndex(0, nullptr);
+  ctrl->SetDataByIndex(47, nullptr);
+  BSTR name = nullptr, classId = nullptr;
+  ASSERT_EQ(ctrl->SelectDevice(&name, &classId, 0), S_OK);
+  SysFreeString(name);
+  ASSERT_EQ(ctrl->OpenDevice(&result), S_OK);
+  ASSERT_EQ(ctrl->GetiCurDpiParameter(&dpi), S_OK);
+  EXPECT_EQ(dpi, 363);
+}
+
 // The engine's own record of an image, as the server should fire it.
 Bytes EngineRecord(const Image& image) {
   FPAlgContext* context = FPAlgCreate(500, 0);
