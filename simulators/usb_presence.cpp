@@ -23,7 +23,7 @@ constexpr wchar_t kInstanceId[] = L"USB\\VID_173F&PID_070E\\1";
 constexpr wchar_t kInterfaceKey[] = L"##?#USB#VID_173F&PID_070E#1#";
 constexpr wchar_t kInterfacePath[] = L"\\\\?\\USB#VID_173F&PID_070E#1#";
 // How long one window may take to answer; the message still reaches a slower one later.
-constexpr UINT kAnswerMilliseconds = 200;
+constexpr UINT kAnswerMilliseconds = 500;
 
 class DeviceInfoSet {
  public:

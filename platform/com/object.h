@@ -51,7 +51,12 @@ class ComObject : public Bases... {
   IUnknown* Identity() noexcept { return static_cast<First*>(this); }
   ULONG STDMETHODCALLTYPE Release() override {
     const ULONG left = --references_;
-    if (left == 0) FinalRelease();
+    if (left == 0) {
+      // A reference taken and dropped while the object is being destroyed (a window message
+      // during teardown, a callback from a member being released) must not delete it again.
+      references_ = kDestroying;
+      FinalRelease();
+    }
     return left;
   }
 
@@ -72,9 +77,12 @@ class ComObject : public Bases... {
     }
     return found ? found : FindOtherInterface(iid);
   }
+  // Answers the interface pointer itself, which differs from the base's address when a base
+  // implements several interfaces and names one of them as its `Interface`.
   template <typename Base>
   void* Match(REFIID iid) noexcept {
-    return iid == __uuidof(typename InterfaceOf<Base>::type) ? static_cast<Base*>(this) : nullptr;
+    using Answered = typename InterfaceOf<Base>::type;
+    return iid == __uuidof(Answered) ? static_cast<Answered*>(static_cast<Base*>(this)) : nullptr;
   }
   template <typename Base>
   void* AsDispatch() noexcept {
@@ -85,6 +93,7 @@ class ComObject : public Bases... {
     }
   }
 
+  static constexpr ULONG kDestroying = 1u << 30;
   std::atomic<ULONG> references_{0};
 };
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <functional>
 #include <map>
 
 namespace fp::test {
@@ -113,8 +114,9 @@ LRESULT CALLBACK WatchDevices(HWND window, UINT message, WPARAM wParam, LPARAM l
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-// Runs sensorsim while this thread's windows keep receiving messages.
-bool SensorSimPumping(const std::wstring& arguments) {
+// Runs sensorsim while this thread's windows keep receiving messages, and goes on pumping until
+// `received` holds or the deadline passes (a notice may arrive after sensorsim stopped waiting).
+bool SensorSimPumping(const std::wstring& arguments, const std::function<bool()>& received) {
   std::wstring line = L"\"" + ProgramFolder() + L"\\sensorsim.exe\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
@@ -140,6 +142,11 @@ bool SensorSimPumping(const std::wstring& arguments) {
   }
   DWORD code = 1;
   ::GetExitCodeProcess(process.hProcess, &code);
+  while (!received() && ::GetTickCount() < deadline) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+  }
   return code == 0;
 }
 
@@ -168,10 +175,15 @@ TEST_F(SimulatedModuleTest, PlugAndUnplugShowTheDeviceToSetupApiAndToWindows) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.command);
     g_notices.clear();
-    ASSERT_TRUE(SensorSimPumping(step.command));
-    for (const HWND window : {topLevel, child, messageOnly}) {
-      EXPECT_EQ(g_notices[window].event, step.event);
-      EXPECT_NE(g_notices[window].name.find(L"VID_173F&PID_070E"), std::wstring::npos);
+    ASSERT_TRUE(SensorSimPumping(step.command, [&] {
+      return g_notices[topLevel].event == step.event && g_notices[child].event == step.event &&
+             g_notices[messageOnly].event == step.event;
+    }));
+    const std::pair<HWND, const char*> windows[] = {
+        {topLevel, "top-level"}, {child, "child"}, {messageOnly, "message-only"}};
+    for (const auto& [window, kind] : windows) {
+      EXPECT_EQ(g_notices[window].event, step.event) << kind;
+      EXPECT_NE(g_notices[window].name.find(L"VID_173F&PID_070E"), std::wstring::npos) << kind;
     }
     EXPECT_EQ(ModulePresent(), step.present);
     EXPECT_EQ(sim::ReadStatus().plugged, step.present);

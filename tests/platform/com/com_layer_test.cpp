@@ -11,7 +11,6 @@
 #include <olectl.h>
 
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace fp::com {
@@ -204,19 +203,17 @@ TEST(ConnectionPoint, EnumeratesPointsAndConnections) {
 }
 
 TEST(ComApartment, BalancesItsInitialisation) {
-  std::thread([] {
-    {
-      const ComApartment outer;
-      EXPECT_EQ(outer.result(), S_OK);
-      const ComApartment inner;
-      EXPECT_EQ(inner.result(), S_FALSE);
-      const ComApartment otherModel(COINIT_MULTITHREADED);
-      EXPECT_EQ(otherModel.result(), RPC_E_CHANGED_MODE);
-    }
-    // Every successful initialisation was undone: the next one is the first again.
-    const ComApartment again;
-    EXPECT_EQ(again.result(), S_OK);
-  }).join();
+  {
+    const ComApartment outer;
+    EXPECT_EQ(outer.result(), S_OK);
+    const ComApartment inner;
+    EXPECT_EQ(inner.result(), S_FALSE);
+    const ComApartment otherModel(COINIT_MULTITHREADED);
+    EXPECT_EQ(otherModel.result(), RPC_E_CHANGED_MODE);
+  }
+  // Every successful initialisation was undone: the next one is the first again.
+  const ComApartment again;
+  EXPECT_EQ(again.result(), S_OK);
 }
 
 TEST(Registration, PerUserClassEntriesAreWrittenAndRemoved) {
