@@ -47,11 +47,15 @@ class ComObject : public Bases... {
   ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
   ULONG STDMETHODCALLTYPE Release() override {
     const ULONG left = --references_;
-    if (left == 0) delete this;
+    if (left == 0) FinalRelease();
     return left;
   }
 
  protected:
+  // The last reference is gone. An object whose last release may come from inside a call of its
+  // own (an event it fires, say) overrides this to finish that call first.
+  virtual void FinalRelease() noexcept { delete this; }
+
   virtual void* FindOtherInterface(REFIID) noexcept { return nullptr; }
 
   // This object as IUnknown, through its first base.

@@ -21,21 +21,19 @@ LSTATUS SetDword(HKEY key, const wchar_t* name, DWORD value) {
                           sizeof(value));
 }
 
-namespace {
-LSTATUS SetStringBytes(HKEY key, const wchar_t* name, std::wstring_view value, size_t chars) {
-  // RegSetValueExW reads `chars` characters; a view into a std::wstring has its NUL behind it.
+LSTATUS SetString(HKEY key, const wchar_t* name, std::wstring_view value) {
   const std::wstring copy(value);
   return ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(copy.c_str()),
-                          static_cast<DWORD>(chars * sizeof(wchar_t)));
-}
-}  // namespace
-
-LSTATUS SetString(HKEY key, const wchar_t* name, std::wstring_view value) {
-  return SetStringBytes(key, name, value, value.size() + 1);
+                          static_cast<DWORD>((copy.size() + 1) * sizeof(wchar_t)));
 }
 
 LSTATUS SetStringUnterminated(HKEY key, const wchar_t* name, std::wstring_view value) {
-  return SetStringBytes(key, name, value, value.size());
+  // RegSetValueEx counts in a terminator that the caller left out when a NUL follows the data;
+  // a non-NUL guard character behind the text keeps the stored length exact.
+  std::wstring copy(value);
+  copy.push_back(L'\x1');
+  return ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(copy.c_str()),
+                          static_cast<DWORD>(value.size() * sizeof(wchar_t)));
 }
 
 std::optional<DWORD> ReadDword(HKEY key, const wchar_t* name) {

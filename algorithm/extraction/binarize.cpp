@@ -1,0 +1,92 @@
+#include "algorithm/extraction/binarize.h"
+
+#include "algorithm/extraction/neighbourhood.h"
+#include "algorithm/extraction/window_sums.h"
+
+namespace fp {
+namespace {
+
+constexpr std::uint8_t kBackgroundBit = 0x80;
+constexpr std::uint8_t kOrientationBits = 0x7F;
+
+// 100 - 22 sin^2(3 degrees x t), rounded half up: ridges along the image axes weigh most.
+constexpr int kDirectionWeight[120] = {
+    100, 100, 100, 99, 99, 99, 98, 97, 96, 95, 95, 93, 92, 91, 90, 89, 88, 87, 86,  85,
+    84,  83,  82,  81, 80, 79, 79, 79, 78, 78, 78, 78, 78, 79, 79, 79, 80, 81, 82,  83,
+    84,  85,  86,  87, 88, 89, 90, 91, 92, 93, 95, 95, 96, 97, 98, 99, 99, 99, 100, 100,
+    100, 100, 100, 99, 99, 99, 98, 97, 96, 95, 95, 93, 92, 91, 90, 89, 88, 87, 86,  85,
+    84,  83,  82,  81, 80, 79, 79, 79, 78, 78, 78, 78, 78, 79, 79, 79, 80, 81, 82,  83,
+    84,  85,  86,  87, 88, 89, 90, 91, 92, 93, 95, 95, 96, 97, 98, 99, 99, 99, 100, 100};
+
+int DirectionWeight(int orientation) {
+  return orientation < 120 ? kDirectionWeight[orientation] : 100;
+}
+
+std::uint8_t Threshold(int value, int mean) { return value >= mean ? 255 : 0; }
+
+}  // namespace
+
+Image BinarizeLocalMean(const Image& grey, int halfSize) {
+  const WindowSums sums(grey);
+  Image binary(grey.width(), grey.height());
+  for (int y = 0; y < grey.height(); ++y) {
+    for (int x = 0; x < grey.width(); ++x) {
+      binary.at(x, y) = Threshold(grey.at(x, y), sums.Mean(x, y, halfSize));
+    }
+  }
+  return binary;
+}
+
+Image BinarizeTwoWindow(const Image& grey, int halfSizeA, int halfSizeB) {
+  const WindowSums sums(grey);
+  Image binary(grey.width(), grey.height());
+  for (int y = 0; y < grey.height(); ++y) {
+    for (int x = 0; x < grey.width(); ++x) {
+      const int mean = (sums.Mean(x, y, halfSizeA) + sums.Mean(x, y, halfSizeB)) / 2;
+      binary.at(x, y) = Threshold(grey.at(x, y), mean);
+    }
+  }
+  return binary;
+}
+
+Image BuildBinarizeQualityMap(const Image& binary, const Image& mask, int halfSize) {
+  const int width = binary.width();
+  const int height = binary.height();
+  const auto fingerArea = [&](int x, int y) {
+    return IsInterior(width, height, x, y) && (mask.at(x, y) & kBackgroundBit) == 0;
+  };
+  const WindowSums finger(width, height, fingerArea);
+  const WindowSums edge(
+      width, height, [&](int x, int y) { return fingerArea(x, y) && IsRidgeEdge(binary, x, y); });
+  Image quality(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Window window = Window::Clipped(width, height, x, y, halfSize);
+      const auto fingerCount = finger.Sum(window);
+      if (fingerCount == 0) {
+        continue;
+      }
+      const auto share = static_cast<int>(edge.Sum(window) * 255 / fingerCount);
+      quality.at(x, y) = static_cast<std::uint8_t>(
+          DirectionWeight(mask.at(x, y) & kOrientationBits) * share / 100);
+    }
+  }
+  return quality;
+}
+
+Image BinarizeByQualityBands(const Image& quality, const Image& grey, std::uint8_t band1,
+                             std::uint8_t band2, int halfSizeA, int halfSizeMean, int halfSizeB) {
+  const WindowSums sums(grey);
+  Image binary(grey.width(), grey.height());
+  for (int y = 0; y < grey.height(); ++y) {
+    for (int x = 0; x < grey.width(); ++x) {
+      const int q = quality.at(x, y);
+      // Below band2 wins over band1 and above, which matters only when band2 exceeds band1.
+      const int halfSize = q < band2 ? halfSizeB : q >= band1 ? halfSizeA : halfSizeMean;
+      binary.at(x, y) = Threshold(grey.at(x, y), sums.Mean(x, y, halfSize));
+    }
+  }
+  return binary;
+}
+
+}  // namespace fp

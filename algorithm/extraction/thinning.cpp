@@ -1,0 +1,70 @@
+#include "algorithm/extraction/thinning.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "algorithm/extraction/skeleton.h"
+
+namespace fp {
+
+namespace {
+
+constexpr std::array<bool, 256> MakeDeletionTable() {
+  std::array<bool, 256> table{};
+  for (const int index :
+       {7,   14,  15,  28,  30,  31,  56,  60,  62,  63,  67,  88,  97,  99,  112, 120, 124,
+        126, 131, 135, 143, 159, 191, 193, 195, 208, 216, 224, 225, 227, 240, 248, 252, 254}) {
+    table[index] = true;
+  }
+  return table;
+}
+constexpr std::array<bool, 256> kDeletable = MakeDeletionTable();
+
+struct Offset {
+  int dx, dy;
+};
+// Neighbours giving index bits 7 down to 0; the second sub-pass turns the pattern half a turn.
+constexpr Offset kFirstPattern[8] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, 1},
+                                     {1, 1},   {1, 0},  {1, -1}, {0, -1}};
+constexpr Offset kSecondPattern[8] = {{1, 1},   {1, 0},  {1, -1}, {0, -1},
+                                      {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}};
+
+// One sub-pass over the rows whose flag is still clear; true when it deleted a pixel.
+bool SubPass(Image& image, const Offset (&pattern)[8], std::vector<std::uint8_t>& rowDone) {
+  const Image before = image;
+  bool deleted = false;
+  for (int y = 1; y < image.height() - 1; ++y) {
+    if (rowDone[y]) continue;
+    rowDone[y] = 1;
+    std::uint8_t* row = image.row(y);
+    for (int x = 1; x < image.width() - 1; ++x) {
+      if (before.at(x, y) != kRidgePixel) continue;
+      int index = 0;
+      for (const Offset offset : pattern) {
+        index = (index << 1) | (before.at(x + offset.dx, y + offset.dy) == kRidgePixel ? 1 : 0);
+      }
+      if (kDeletable[index]) {
+        row[x] = kClearPixel;
+        rowDone[y] = 0;
+        deleted = true;
+      }
+    }
+  }
+  return deleted;
+}
+
+}  // namespace
+
+Image ThinRidges(Image binary, int iterations) {
+  std::vector<std::uint8_t> firstDone(binary.height(), 0);
+  std::vector<std::uint8_t> secondDone(binary.height(), 0);
+  for (int i = 0; i < iterations; ++i) {
+    const bool first = SubPass(binary, kFirstPattern, firstDone);
+    const bool second = SubPass(binary, kSecondPattern, secondDone);
+    if (!first && !second) break;
+  }
+  return binary;
+}
+
+}  // namespace fp

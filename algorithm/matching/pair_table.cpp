@@ -1,0 +1,106 @@
+#include "algorithm/matching/pair_table.h"
+
+#include <algorithm>
+
+#include "algorithm/matching/geometry.h"
+
+namespace fp {
+namespace {
+
+// Lengths never exceed the out-of-range distance, so no histogram needs more bins.
+constexpr int kLengthBins = kDistanceOutOfRange + 1;
+
+int MinutiaDistance(const DecodedFeature& feature, int j, int k) {
+  return IntegerDistance(std::int64_t{feature.minutiaX[j]} - feature.minutiaX[k],
+                         std::int64_t{feature.minutiaY[j]} - feature.minutiaY[k]);
+}
+
+void ClearBuckets(PairTable& table) {
+  table.entries.clear();
+  for (std::vector<std::int32_t>& bucket : table.buckets) bucket.clear();
+}
+
+void AddEntry(PairTable& table, const PairEntry& entry) {
+  table.buckets[entry.firstAngle].push_back(static_cast<std::int32_t>(table.entries.size()));
+  table.entries.push_back(entry);
+}
+
+// Shortest first; pairs of equal length come in the reverse of their order.
+void SortByLength(PairSelection& selection, int maxLength) {
+  const int bins = std::clamp(maxLength, 1, kLengthBins);
+  std::vector<std::int32_t>& next = selection.lengthCounts;
+  next.assign(static_cast<std::size_t>(bins), 0);
+  for (const PairSelection::Pair& pair : selection.pairs) ++next[pair.length];
+  std::int32_t position = 0;
+  for (std::int32_t& count : next) {
+    const std::int32_t n = count;
+    count = position;
+    position += n;
+  }
+  selection.sorted.resize(selection.pairs.size());
+  for (auto pair = selection.pairs.rbegin(); pair != selection.pairs.rend(); ++pair) {
+    selection.sorted[next[pair->length]++] = *pair;
+  }
+  std::swap(selection.pairs, selection.sorted);
+}
+
+}  // namespace
+
+void FillPairRecord(const DecodedFeature& feature, PairEntry& entry) {
+  // The direction of the vector from the first minutia to the second.
+  const int theta = LookupDirection(feature.minutiaX[entry.second], feature.minutiaY[entry.second],
+                                    feature.minutiaX[entry.first], feature.minutiaY[entry.first]);
+  entry.lineDirection = theta % 120;
+  entry.firstAngle = DirectionDifference(theta, feature.minutiaDirection[entry.first]);
+  entry.secondAngle =
+      DirectionDifference((theta + 120) % 240, feature.minutiaDirection[entry.second]);
+}
+
+int BuildProbePairs(const DecodedFeature& feature, int maxPairs, int maxLength, int minLength,
+                    PairTable& table, PairSelection& selection) {
+  selection.pairs.clear();
+  for (int j = 0; j < feature.minutiaCount; ++j) {
+    for (int k = j + 1; k < feature.minutiaCount; ++k) {
+      const int length = MinutiaDistance(feature, j, k);
+      if (length >= minLength && length < maxLength) selection.pairs.push_back({length, j, k});
+    }
+  }
+
+  const std::size_t budget =
+      static_cast<std::size_t>(std::clamp(maxPairs / 2, 0, kMaxPairEntries / 2));
+  if (selection.pairs.size() >= budget) {
+    SortByLength(selection, maxLength);
+    selection.pairs.resize(budget);
+  }
+
+  ClearBuckets(table);
+  table.longestPlusOne = 0;
+  for (const PairSelection::Pair& pair : selection.pairs) {
+    table.longestPlusOne = std::max(table.longestPlusOne, pair.length + 1);
+    PairEntry entry{pair.length, 0, 0, 0, pair.first, pair.second};
+    FillPairRecord(feature, entry);
+    AddEntry(table, entry);
+    AddEntry(table, {entry.length, entry.lineDirection, entry.secondAngle, entry.firstAngle,
+                     entry.second, entry.first});
+  }
+  return static_cast<int>(table.entries.size());
+}
+
+int BuildGalleryPairs(const DecodedFeature& feature, int maxPairs, int limit, int minLength,
+                      PairTable& table) {
+  ClearBuckets(table);
+  const std::size_t room = static_cast<std::size_t>(std::clamp(maxPairs, 0, kMaxPairEntries));
+  for (int j = 0; j < feature.minutiaCount && table.entries.size() < room; ++j) {
+    for (int k = j + 1; k < feature.minutiaCount && table.entries.size() < room; ++k) {
+      const int length = MinutiaDistance(feature, j, k);
+      if (length > minLength && length < limit) {
+        PairEntry entry{length, 0, 0, 0, j, k};
+        FillPairRecord(feature, entry);
+        AddEntry(table, entry);
+      }
+    }
+  }
+  return static_cast<int>(table.entries.size());
+}
+
+}  // namespace fp

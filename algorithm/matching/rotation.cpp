@@ -1,0 +1,51 @@
+#include "algorithm/matching/rotation.h"
+
+#include <algorithm>
+#include <array>
+
+namespace fp {
+namespace {
+
+int Wrap(int index) { return ((index % kDirections) + kDirections) % kDirections; }
+
+}  // namespace
+
+void BuildRotationMask(int maxRotation, std::span<std::uint8_t, kDirections> mask) {
+  const int limit = std::min(maxRotation, kDirections / 2);
+  for (int i = 0; i < kDirections; ++i) {
+    mask[i] = (i < limit || i >= kDirections - limit) ? 1 : 0;
+  }
+}
+
+int EstimateRotationAngle(std::span<const std::int64_t, kDirections> votes,
+                          std::span<const std::uint8_t, kDirections> mask) {
+  std::array<std::int64_t, kDirections> smoothed{};
+  for (int m = 0; m < kDirections; ++m) {
+    for (int k = m - 4; k <= m + 4; ++k) smoothed[m] += votes[Wrap(k)];
+  }
+
+  int peak = 0;
+  std::int64_t height = 0;
+  for (int m = 0; m < kDirections; ++m) {
+    if (mask[m] && smoothed[m] > height) {
+      peak = m;
+      height = smoothed[m];
+    }
+  }
+
+  // The centroid counts bin peak - 10 + t as peak + t, so the result comes 10 bins early.
+  std::int64_t weighted = 0;
+  std::int64_t weights = 0;
+  for (int t = 0; t <= 20; ++t) {
+    const std::int64_t u = smoothed[Wrap(peak - 10 + t)];
+    if (u > height / 2 && u > 20) {
+      const std::int64_t w = u - height / 2;
+      weighted += w * (peak + t);
+      weights += w;
+    }
+  }
+  const std::int64_t centroid = weights > 0 ? (weighted * 100 / weights + 50) / 100 : 0;
+  return Wrap(static_cast<int>(centroid) - 10);
+}
+
+}  // namespace fp

@@ -1,0 +1,36 @@
+#include "algorithm/matching/translation.h"
+
+#include <algorithm>
+#include <array>
+
+namespace fp {
+
+int EstimateShift(std::span<const std::int64_t, kTranslationBins> votes) {
+  // t[m] sums votes[m - 5 .. m + 4]; the bins too near either end stay 0.
+  std::array<std::int64_t, kTranslationBins> sums{};
+  for (int m = 5; m <= kTranslationBins - 6; ++m) {
+    for (int k = m - 5; k <= m + 4; ++k) sums[m] += votes[k];
+  }
+
+  int peak = 0;
+  std::int64_t height = 0;
+  for (int m = 0; m < kTranslationBins; ++m) {
+    if (sums[m] > height) {
+      peak = m;
+      height = sums[m];
+    }
+  }
+
+  std::int64_t weighted = 0;
+  std::int64_t total = 0;
+  const int end = std::min(peak + 10, kTranslationBins - 1);
+  for (int m = std::max(peak - 10, 0); m < end; ++m) {
+    if (sums[m] > 2 * height / 3) {
+      weighted += m * sums[m];
+      total += sums[m];
+    }
+  }
+  return total > 0 ? static_cast<int>(weighted / total) - kTranslationOffset : 0;
+}
+
+}  // namespace fp

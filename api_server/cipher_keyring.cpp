@@ -1,0 +1,175 @@
+#include "api_server/cipher_keyring.h"
+
+#include "platform/win32/registry.h"
+#include "support/sorvaxa/sorvaxa.h"
+
+#include <bcrypt.h>
+#include <dpapi.h>
+
+#include <memory>
+#include <optional>
+
+namespace fp::api {
+namespace {
+
+constexpr wchar_t kKeyValue[] = L"KeyText";
+constexpr wchar_t kIvValue[] = L"IvText";
+constexpr std::size_t kRandomKeyLength = 128;
+constexpr std::size_t kRandomIvLength = 16;
+
+struct LocalFreer {
+  void operator()(BYTE* bytes) const { LocalFree(bytes); }
+};
+
+std::optional<std::string> Unprotect(const std::vector<BYTE>& sealed) {
+  DATA_BLOB in{DWORD(sealed.size()), const_cast<BYTE*>(sealed.data())};
+  DATA_BLOB out{};
+  if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+    return std::nullopt;
+  const std::unique_ptr<BYTE, LocalFreer> owner(out.pbData);
+  std::string text(reinterpret_cast<const char*>(out.pbData), out.cbData);
+  SecureZeroMemory(out.pbData, out.cbData);
+  return text;
+}
+
+std::optional<std::vector<BYTE>> Protect(const std::string& text) {
+  DATA_BLOB in{DWORD(text.size()), reinterpret_cast<BYTE*>(const_cast<char*>(text.data()))};
+  DATA_BLOB out{};
+  if (!CryptProtectData(&in, L"ZarvoFPAPI", nullptr, nullptr, nullptr,
+                        CRYPTPROTECT_LOCAL_MACHINE | CRYPTPROTECT_UI_FORBIDDEN, &out))
+    return std::nullopt;
+  const std::unique_ptr<BYTE, LocalFreer> owner(out.pbData);
+  return std::vector<BYTE>(out.pbData, out.pbData + out.cbData);
+}
+
+std::optional<std::vector<BYTE>> ReadBinary(HKEY key, const wchar_t* name) {
+  DWORD type = 0, size = 0;
+  if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+      type != REG_BINARY)
+    return std::nullopt;
+  std::vector<BYTE> bytes(size);
+  if (RegQueryValueExW(key, name, nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  bytes.resize(size);
+  return bytes;
+}
+
+std::optional<std::string> Variable(const wchar_t* name) {
+  wchar_t value[kMaxCipherText + 1];
+  const DWORD length = GetEnvironmentVariableW(name, value, DWORD(std::size(value)));
+  if (length == 0 || length >= std::size(value)) return std::nullopt;
+  const int bytes =
+      WideCharToMultiByte(CP_ACP, 0, value, int(length), nullptr, 0, nullptr, nullptr);
+  std::string text(std::size_t(bytes), '\0');
+  WideCharToMultiByte(CP_ACP, 0, value, int(length), text.data(), bytes, nullptr, nullptr);
+  SecureZeroMemory(value, sizeof value);
+  return text;
+}
+
+std::optional<std::string> RandomText(std::size_t length) {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string text;
+  while (text.size() < length) {
+    unsigned char byte = 0;
+    if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, &byte, 1, BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
+      return std::nullopt;
+    if (byte < 248) text += kAlphabet[byte % 62];  // 248 = 4 * 62: no letter more likely
+  }
+  return text;
+}
+
+}  // namespace
+
+CipherTexts::~CipherTexts() {
+  SecureZeroMemory(key.data(), key.size());
+  SecureZeroMemory(iv.data(), iv.size());
+}
+
+CipherTexts LoadInstallationTexts() {
+  win32::UniqueRegKey key;
+  if (win32::OpenKey(HKEY_LOCAL_MACHINE, kCipherKeyPath, key) != ERROR_SUCCESS) return {};
+  const auto sealedKey = ReadBinary(key.get(), kKeyValue);
+  const auto sealedIv = ReadBinary(key.get(), kIvValue);
+  if (!sealedKey || !sealedIv) return {};
+  auto keyText = Unprotect(*sealedKey);
+  auto ivText = Unprotect(*sealedIv);
+  if (!keyText || !ivText) return {};
+  return CipherTexts(std::move(*keyText), std::move(*ivText));
+}
+
+HRESULT ProvisionInstallationTexts() {
+  auto keyText = Variable(kKeyTextVariable);
+  auto ivText = Variable(kIvTextVariable);
+  if (!keyText || !ivText) {
+    CipherTexts stored = LoadInstallationTexts();
+    if (stored.Usable()) return S_OK;
+    keyText = RandomText(kRandomKeyLength);
+    ivText = RandomText(kRandomIvLength);
+    if (!keyText || !ivText) return E_FAIL;
+  }
+  const CipherTexts texts(std::move(*keyText), std::move(*ivText));
+  const auto sealedKey = Protect(texts.key);
+  const auto sealedIv = Protect(texts.iv);
+  if (!sealedKey || !sealedIv) return E_FAIL;
+  win32::UniqueRegKey key;
+  if (win32::CreateKey(HKEY_LOCAL_MACHINE, kCipherKeyPath, key) != ERROR_SUCCESS)
+    return E_ACCESSDENIED;
+  const bool written = RegSetValueExW(key.get(), kKeyValue, 0, REG_BINARY, sealedKey->data(),
+                                      DWORD(sealedKey->size())) == ERROR_SUCCESS &&
+                       RegSetValueExW(key.get(), kIvValue, 0, REG_BINARY, sealedIv->data(),
+                                      DWORD(sealedIv->size())) == ERROR_SUCCESS;
+  return written ? S_OK : E_ACCESSDENIED;
+}
+
+void CipherKeyring::Replace(std::string key, std::string iv) {
+  if (key.size() > kMaxCipherText) key.resize(kMaxCipherText);
+  if (iv.size() > kMaxCipherText) iv.resize(kMaxCipherText);
+  CipherTexts replacement(std::move(key), std::move(iv));
+  const std::lock_guard lock(mutex_);
+  std::swap(texts_, replacement);
+}
+
+CipherTexts CipherKeyring::Texts() const {
+  const std::lock_guard lock(mutex_);
+  return texts_;
+}
+
+bool CipherKeyring::Usable() const {
+  const std::lock_guard lock(mutex_);
+  return texts_.Usable();
+}
+
+std::optional<std::vector<std::uint8_t>> SorvaxaCipher::Seal(
+    std::span<const std::uint8_t> plain) const {
+  if (!texts_.Usable()) return std::nullopt;
+  int room = 0;
+  if (AESEncrypt(plain.data(), int(plain.size()), nullptr, &room, texts_.key.c_str(),
+                 texts_.iv.c_str()) != 0 ||
+      room <= 0)
+    return std::nullopt;
+  std::vector<std::uint8_t> sealed(std::size_t(room), 0);
+  const int written = AESEncrypt(plain.data(), int(plain.size()), sealed.data(), &room,
+                                 texts_.key.c_str(), texts_.iv.c_str());
+  if (written <= 0) return std::nullopt;
+  sealed.resize(std::size_t(written));
+  return sealed;
+}
+
+std::optional<std::vector<std::uint8_t>> SorvaxaCipher::Open(std::span<const std::uint8_t> sealed,
+                                                             std::size_t maxPlain) const {
+  if (!texts_.Usable()) return std::nullopt;
+  int room = 0;
+  if (AESDecode(sealed.data(), int(sealed.size()), nullptr, &room, texts_.key.c_str(),
+                texts_.iv.c_str()) != 0 ||
+      room <= 0 || std::size_t(room) > maxPlain)
+    return std::nullopt;
+  std::vector<std::uint8_t> plain(std::size_t(room), 0);
+  const int written = AESDecode(sealed.data(), int(sealed.size()), plain.data(), &room,
+                                texts_.key.c_str(), texts_.iv.c_str());
+  if (written <= 0 || std::size_t(written) > maxPlain) return std::nullopt;
+  plain.resize(std::size_t(written));
+  return plain;
+}
+
+}  // namespace fp::api

@@ -1,0 +1,62 @@
+// The key and IV texts that cipher records are made with: the installation's, stored in the
+// registry under DPAPI for the machine, and an object's own copy of them.
+#pragma once
+
+#include "api_server/record_cipher.h"
+
+#include <windows.h>
+
+#include <mutex>
+#include <string>
+
+namespace fp::api {
+
+inline constexpr wchar_t kCipherKeyPath[] = L"SOFTWARE\\ZARVO\\FPAPI\\Cipher";
+inline constexpr wchar_t kKeyTextVariable[] = L"ZARVOFPAPI_KEY_TEXT";
+inline constexpr wchar_t kIvTextVariable[] = L"ZARVOFPAPI_IV_TEXT";
+inline constexpr std::size_t kMaxCipherText = 2047;
+
+// Two texts that are wiped when they go.
+struct CipherTexts {
+  std::string key;
+  std::string iv;
+  CipherTexts() = default;
+  CipherTexts(std::string k, std::string i) : key(std::move(k)), iv(std::move(i)) {}
+  CipherTexts(const CipherTexts&) = default;
+  CipherTexts& operator=(const CipherTexts&) = default;
+  ~CipherTexts();
+  bool Usable() const { return !key.empty() && !iv.empty(); }
+};
+
+// The installation's texts; empty when none are stored or they do not unprotect.
+CipherTexts LoadInstallationTexts();
+// At registration: the texts of the environment variables, else those already stored, else
+// new random ones (128 and 16 letters and digits), stored under DPAPI for the machine.
+HRESULT ProvisionInstallationTexts();
+
+// The texts of one object, read by the capture thread and replaced by SetEnParameter.
+class CipherKeyring {
+ public:
+  CipherKeyring() : texts_(LoadInstallationTexts()) {}
+  void Replace(std::string key, std::string iv);
+  CipherTexts Texts() const;
+  bool Usable() const;
+
+ private:
+  mutable std::mutex mutex_;
+  CipherTexts texts_;
+};
+
+// Seals and opens envelopes with sorvaxa and a copy of the texts.
+class SorvaxaCipher final : public RecordCipher {
+ public:
+  explicit SorvaxaCipher(CipherTexts texts) : texts_(std::move(texts)) {}
+  std::optional<std::vector<std::uint8_t>> Seal(std::span<const std::uint8_t> plain) const override;
+  std::optional<std::vector<std::uint8_t>> Open(std::span<const std::uint8_t> sealed,
+                                                std::size_t maxPlain) const override;
+
+ private:
+  CipherTexts texts_;
+};
+
+}  // namespace fp::api

@@ -1,0 +1,203 @@
+#include "api_server/device_guard.h"
+
+#include "api_server/result_codes.h"
+#include "platform/win32/debug_trace.h"
+
+#include <array>
+#include <mutex>
+
+namespace fp::api {
+namespace {
+
+constexpr int kCodeSlots = 100;
+// A handover never takes longer than the holder's answer; the wait for the lock allows for it.
+constexpr DWORD kLockMilliseconds = 2 * kHolderAnswerMilliseconds + 1000;
+
+struct Holder {
+  std::uint64_t ticket;        // process id in the high half, a number of the process in the low
+  std::uint64_t processStart;  // the process's creation time, against reused process ids
+};
+
+// Shared by every process that loads the library.
+__attribute__((section("SharedDa"), shared)) volatile LONG g_DeviceInUse[kCodeSlots] = {0};
+__attribute__((section("SharedDa"), shared)) Holder g_DeviceHolders[kCodeSlots] = {{0, 0}};
+
+bool Guarded(int deviceCode) {
+  return deviceCode >= kFirstGuardedCode && deviceCode <= kLastGuardedCode;
+}
+
+std::uint64_t ProcessStart(HANDLE process) {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+  return std::uint64_t(created.dwHighDateTime) << 32 | created.dwLowDateTime;
+}
+
+std::uint64_t NewTicket() {
+  static std::atomic<std::uint32_t> counter{0};
+  return std::uint64_t(GetCurrentProcessId()) << 32 | ++counter;
+}
+
+// The named objects of one device code, opened once per process and kept until it ends.
+struct CodeObjects {
+  HANDLE request = nullptr;  // the release event: set to ask the holder to close
+  HANDLE answer = nullptr;   // set by the holder once it has closed
+  HANDLE lock = nullptr;     // serialises handovers of the code across processes
+};
+
+const CodeObjects& ObjectsOf(int deviceCode) {
+  static std::mutex mutex;
+  static std::array<CodeObjects, kCodeSlots> objects;
+  static std::array<win32::UniqueHandle, 3 * kCodeSlots> owners;
+  const std::lock_guard lock(mutex);
+  CodeObjects& found = objects[std::size_t(deviceCode)];
+  if (!found.request) {
+    const std::wstring name = ReleaseEventName(deviceCode);
+    auto& request = owners[std::size_t(3 * deviceCode)];
+    auto& answer = owners[std::size_t(3 * deviceCode + 1)];
+    auto& guard = owners[std::size_t(3 * deviceCode + 2)];
+    request.reset(CreateEventW(nullptr, FALSE, FALSE, name.c_str()));
+    answer.reset(CreateEventW(nullptr, FALSE, FALSE, (name + L"_answer").c_str()));
+    guard.reset(CreateMutexW(nullptr, FALSE, (name + L"_lock").c_str()));
+    found = {request.get(), answer.get(), guard.get()};
+  }
+  return found;
+}
+
+// Holds the code's cross-process lock; a holder that died with it leaves it abandoned, which
+// counts as taken.
+class CodeLock {
+ public:
+  explicit CodeLock(HANDLE mutex) : mutex_(mutex) {
+    const DWORD wait = WaitForSingleObject(mutex_, kLockMilliseconds);
+    held_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+  }
+  CodeLock(const CodeLock&) = delete;
+  CodeLock& operator=(const CodeLock&) = delete;
+  ~CodeLock() {
+    if (held_) ReleaseMutex(mutex_);
+  }
+  bool held() const { return held_; }
+
+ private:
+  HANDLE mutex_;
+  bool held_ = false;
+};
+
+void ClearHolder(int deviceCode) {
+  g_DeviceHolders[deviceCode] = {0, 0};
+  InterlockedExchange(&g_DeviceInUse[deviceCode], 0);
+}
+
+// The recorded holder's process while it still runs; empty when it is gone.
+win32::UniqueHandle LiveHolderProcess(const Holder& holder) {
+  win32::UniqueHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                                          DWORD(holder.ticket >> 32)));
+  if (!process || WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT ||
+      ProcessStart(process.get()) != holder.processStart)
+    return {};
+  return process;
+}
+
+// Under the code's lock: asks the recorded holder to close and waits for its answer.
+short TakeFromHolder(int deviceCode, const CodeObjects& objects) {
+  const Holder holder = g_DeviceHolders[deviceCode];
+  if (g_DeviceInUse[deviceCode] == 0 || holder.ticket == 0) return kOk;
+  const win32::UniqueHandle process = LiveHolderProcess(holder);
+  if (process) {
+    ResetEvent(objects.answer);
+    SetEvent(objects.request);
+    const HANDLE waits[] = {objects.answer, process.get()};
+    const DWORD wait = WaitForMultipleObjects(2, waits, FALSE, kHolderAnswerMilliseconds);
+    if (wait == WAIT_TIMEOUT || wait == WAIT_FAILED) {
+      ResetEvent(objects.request);
+      win32::Trace("ReleaseDevice holder did not answer");
+      return kErrHolderSilent;
+    }
+  }
+  ResetEvent(objects.request);
+  ClearHolder(deviceCode);
+  return kOk;
+}
+
+}  // namespace
+
+std::wstring ReleaseEventName(int deviceCode) {
+  std::wstring digits;
+  for (unsigned value = unsigned(deviceCode); value != 0; value >>= 1)
+    digits.insert(digits.begin(), wchar_t(L'0' + (value & 1)));
+  return L"CWJ_KUT" + (digits.empty() ? std::wstring(L"0") : digits);
+}
+
+bool DeviceCodeInUse(int deviceCode) {
+  return Guarded(deviceCode) && g_DeviceInUse[deviceCode] != 0;
+}
+
+DeviceGuard::DeviceGuard(std::function<short()> open, std::function<void()> close)
+    : open_(std::move(open)), close_(std::move(close)) {}
+
+short DeviceGuard::Open(int deviceCode, int mode) {
+  if (mode != kTakeFromHolderMode && opened_) return kOk;
+  if (!Guarded(deviceCode)) {
+    const short result = open_();
+    if (result != kOk) return result;
+    deviceCode_ = deviceCode;
+    opened_ = true;
+    return kOk;
+  }
+  const CodeObjects& objects = ObjectsOf(deviceCode);
+  const CodeLock lock(objects.lock);
+  if (!lock.held()) return kErrHolderSilent;
+  if (mode == kTakeFromHolderMode) {
+    const short taken = TakeFromHolder(deviceCode, objects);
+    if (taken != kOk) return taken;
+  }
+  // This guard's own earlier opening: closed already when it was the holder, else now.
+  EndDeviceThread();
+  if (opened_.exchange(false)) close_();
+  const short result = open_();
+  if (result != kOk) return result;
+  opened_ = true;
+  deviceCode_ = deviceCode;
+  // A mode-0 opening beside a live holder stays unregistered and closes by itself.
+  const bool free =
+      g_DeviceInUse[deviceCode] == 0 || !LiveHolderProcess(g_DeviceHolders[deviceCode]);
+  if (!free) return kOk;
+  ticket_ = NewTicket();
+  g_DeviceHolders[deviceCode] = {ticket_, ProcessStart(GetCurrentProcess())};
+  InterlockedExchange(&g_DeviceInUse[deviceCode], 1);
+  ResetEvent(objects.request);
+  stop_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  deviceThread_ = std::thread(&DeviceGuard::DeviceThread, this, objects.request, objects.answer);
+  return kOk;
+}
+
+void DeviceGuard::DeviceThread(HANDLE request, HANDLE answer) {
+  const HANDLE waits[] = {request, stop_.get()};
+  const DWORD wait = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+  if (opened_.exchange(false)) close_();
+  if (wait == WAIT_OBJECT_0) SetEvent(answer);
+}
+
+void DeviceGuard::EndDeviceThread() {
+  if (deviceThread_.joinable()) {
+    SetEvent(stop_.get());
+    deviceThread_.join();
+  }
+  ticket_ = 0;
+}
+
+void DeviceGuard::Close() {
+  if (!Guarded(deviceCode_) || !deviceThread_.joinable()) {
+    if (deviceThread_.joinable()) EndDeviceThread();
+    if (opened_.exchange(false)) close_();
+    return;
+  }
+  const CodeObjects& objects = ObjectsOf(deviceCode_);
+  const CodeLock lock(objects.lock);
+  // Ours only while the record still names this guard: a handover already replaced it.
+  if (ticket_ != 0 && g_DeviceHolders[deviceCode_].ticket == ticket_) ClearHolder(deviceCode_);
+  EndDeviceThread();
+  if (opened_.exchange(false)) close_();
+}
+
+}  // namespace fp::api

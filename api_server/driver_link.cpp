@@ -1,0 +1,98 @@
+#include "api_server/driver_link.h"
+
+#include "platform/win32/debug_trace.h"
+#include "sensor_interface/sensor_codes.h"
+
+#include <optional>
+
+namespace fp::api {
+namespace {
+
+constexpr int kMaxImageBytes = 4096 * 4096;
+
+std::optional<long> IntegerOf(const VARIANT* value) {
+  if (!value) return std::nullopt;
+  VARIANT converted;
+  VariantInit(&converted);
+  if (FAILED(VariantChangeType(&converted, const_cast<VARIANT*>(value), 0, VT_I4)))
+    return std::nullopt;
+  return converted.lVal;
+}
+
+const std::uint8_t* BytesOf(const VARIANT* value) {
+  if (!value) return nullptr;
+  if (value->vt == (VT_UI1 | VT_BYREF) || value->vt == (VT_I1 | VT_BYREF))
+    return reinterpret_cast<const std::uint8_t*>(value->pbVal);
+  return nullptr;
+}
+
+}  // namespace
+
+// Receives the driver's image events on its capture thread; detached before the link ends.
+class DriverLink::Sink final : public com::EventSink {
+ public:
+  explicit Sink(const ImageHandler* handler)
+      : EventSink(DIID__IFPSensorEvents), handler_(handler) {}
+  void Detach() {
+    const std::lock_guard lock(mutex_);
+    handler_ = nullptr;
+  }
+
+ protected:
+  HRESULT OnEvent(DISPID id, const DISPPARAMS& params) override {
+    if (id != sensor::DISPID_STANDARD_IMG_CALLBACK && id != sensor::DISPID_ORIGINAL_IMG_CALLBACK)
+      return S_OK;
+    const auto width = IntegerOf(com::EventArgument(params, 1));
+    const auto height = IntegerOf(com::EventArgument(params, 2));
+    const auto state = IntegerOf(com::EventArgument(params, 3));
+    if (!width || !height || !state) return S_OK;
+    const std::uint8_t* bytes = BytesOf(com::EventArgument(params, 0));
+    std::span<const std::uint8_t> image;
+    if (bytes && *width > 0 && *height > 0 && *width <= kMaxImageBytes / *height)
+      image = std::span(bytes, std::size_t(*width) * std::size_t(*height));
+    const std::lock_guard lock(mutex_);
+    if (handler_) {
+      (*handler_)(ImageEvent(id), image, int(*width), int(*height), int(short(*state)));
+    }
+    return S_OK;
+  }
+
+ private:
+  std::mutex mutex_;
+  const ImageHandler* handler_;
+};
+
+DriverLink::DriverLink(ImageHandler handler) : handler_(std::move(handler)) {}
+
+DriverLink::~DriverLink() { End(); }
+
+bool DriverLink::Create(const CLSID& driver) {
+  win32::Trace("begin");
+  if (FAILED(CoCreateInstance(driver, nullptr, CLSCTX_INPROC_SERVER, IID_IFPSensor,
+                              sensor_.put_void())) ||
+      !sensor_) {
+    win32::Trace("FP_COM_CREATEFAILURE");
+    sensor_.reset();
+    return false;
+  }
+  sink_ = com::MakeObject<Sink>(&handler_);
+  if (sink_) advise_.Advise(sensor_.get(), DIID__IFPSensorEvents, sink_.get());
+  return true;
+}
+
+bool DriverLink::End() {
+  if (!sensor_) return false;
+  advise_.Unadvise();
+  if (sink_) sink_->Detach();
+  sink_.reset();
+  const HRESULT answer = sensor_->SetDevParameter(sensor::DEVICE_RELEASE_HANDSHAKE);
+  if (answer == sensor::DEVICE_RELEASE_HANDSHAKE) {
+    // The driver released itself: our reference is gone with it.
+    static_cast<void>(sensor_.detach());
+  } else {
+    sensor_.reset();
+  }
+  return true;
+}
+
+}  // namespace fp::api

@@ -1,0 +1,176 @@
+// CFPAPICtrl: parameters, data by index and the device getters.
+#include "api_server/fpapi_ctrl.h"
+
+#include "api_server/bstr_texts.h"
+#include "api_server/result_codes.h"
+#include "platform/win32/structured_guard.h"
+#include "support/velmora/velmora.h"
+
+namespace fp::api {
+namespace {
+
+// The data-by-index calls answer -1 on most paths, success included: callers read the text.
+constexpr HRESULT kDataAnswer = HRESULT(-1);
+constexpr LONG kDeviceListIndex = 10081;
+constexpr LONG kSensorKindIndex = 131001;
+constexpr LONG kSensorKindIndexOld = 10100;
+
+template <typename Body>
+HRESULT Guarded(Body&& body) {
+  return win32::GuardHresult(std::forward<Body>(body));
+}
+
+bool IsSensorKindIndex(LONG index) {
+  return index == kSensorKindIndex || index == kSensorKindIndexOld;
+}
+
+// A getter that lets the driver write its answer, or reports -1003 without a driver.
+template <typename Value, typename Call>
+HRESULT DriverValue(IFPSensor* sensor, Value* result, Call call) {
+  return Guarded([&] {
+    if (!result) return E_POINTER;
+    *result = 0;
+    if (!sensor) {
+      *result = Value(kErrNoDriver);
+      return S_OK;
+    }
+    call(sensor, result);
+    return S_OK;
+  });
+}
+
+}  // namespace
+
+HRESULT CFPAPICtrl::SetParameter(LONG type, LONG parameter, LONG value, SHORT* result) {
+  return Guarded([&] {
+    const short code = parameters_.Set(type, parameter, value);
+    if (result) *result = code;
+    return S_OK;
+  });
+}
+
+HRESULT CFPAPICtrl::GetParameter(LONG type, LONG parameter, LONG* value) {
+  return Guarded([&] {
+    int read = 0;
+    const short code = parameters_.Get(type, parameter, read);
+    if (value) *value = code == kOk ? read : code;
+    return S_OK;
+  });
+}
+
+HRESULT CFPAPICtrl::SetDataByIndex(LONG index, BSTR text) {
+  HRESULT answer = kDataAnswer;
+  const HRESULT guarded = Guarded([&] {
+    if (index == 0) {
+      selection_.ClearFilter();
+    } else if (index >= 1 && index <= 99) {
+      selection_.AddToFilter(std::uint32_t(index));
+    } else if (driver_) {
+      SHORT code = 0;
+      driver_.get()->GetDeviceCode(&code);
+      const LONG passed = IsSensorKindIndex(index) && code == 19 ? kSensorKindIndexOld : index;
+      answer = driver_.get()->SetDataByIndex(passed, text);
+    }
+    return S_OK;
+  });
+  return FAILED(guarded) ? guarded : answer;
+}
+
+HRESULT CFPAPICtrl::GetDataByIndex(LONG index, BSTR* text) {
+  HRESULT answer = kDataAnswer;
+  const HRESULT guarded = Guarded([&] {
+    if (!text) return E_POINTER;
+    if (index == kDeviceListIndex) {
+      *text = NewBstr(selection_.DeviceList());
+      return S_OK;
+    }
+    if (!driver_) return S_OK;  // the text stays as it was
+    SHORT code = 0;
+    driver_.get()->GetDeviceCode(&code);
+    if (!IsSensorKindIndex(index)) {
+      driver_.get()->GetDataByIndex(index, text);
+      return S_OK;
+    }
+    // The kind of sensor, for the models that report it; a capacitive one reads as empty.
+    const wchar_t* emptyFor = nullptr;
+    LONG asked = index;
+    switch (code) {
+      case 19:
+        asked = kSensorKindIndexOld;
+        emptyFor = L"capacitive";
+        break;
+      case 20:
+      case 22:
+      case 81:
+        emptyFor = L"capacitive";
+        break;
+      case 13:
+        emptyFor = L"pacitive";
+        break;
+      default:
+        *text = NewBstr(L"-1");
+        return S_OK;
+    }
+    com::UniqueBstr kind;
+    driver_.get()->GetDataByIndex(asked, kind.put());
+    *text = kind.view() == emptyFor ? NewBstr(L"") : kind.detach();
+    answer = S_OK;
+    return S_OK;
+  });
+  return FAILED(guarded) ? guarded : answer;
+}
+
+HRESULT CFPAPICtrl::GetDeviceCode(SHORT* result) {
+  return DriverValue(driver_.get(), result, [](IFPSensor* s, SHORT* r) { s->GetDeviceCode(r); });
+}
+HRESULT CFPAPICtrl::GetDevicePid(LONG* result) {
+  return DriverValue(driver_.get(), result, [](IFPSensor* s, LONG* r) { s->GetDevicePid(r); });
+}
+HRESULT CFPAPICtrl::GetDeviceVid(LONG* result) {
+  return DriverValue(driver_.get(), result, [](IFPSensor* s, LONG* r) { s->GetDeviceVid(r); });
+}
+HRESULT CFPAPICtrl::GetImgWidth(SHORT* result) {
+  return DriverValue(driver_.get(), result, [](IFPSensor* s, SHORT* r) { s->GetImgWidth(r); });
+}
+HRESULT CFPAPICtrl::GetImgHeight(SHORT* result) {
+  return DriverValue(driver_.get(), result, [](IFPSensor* s, SHORT* r) { s->GetImgHeight(r); });
+}
+
+HRESULT CFPAPICtrl::GetDeviceSN(BSTR* result) {
+  return Guarded([&] {
+    if (!result) return E_POINTER;
+    if (driver_) {
+      driver_.get()->GetDeviceSN(result);
+    } else {
+      *result = NewBstr(L"");
+    }
+    return S_OK;
+  });
+}
+
+HRESULT CFPAPICtrl::GetDeviceAID(BSTR* result) {
+  return Guarded([&] {
+    if (driver_) TakeDeviceAid(result);
+    return S_OK;
+  });
+}
+
+HRESULT CFPAPICtrl::GetDeviceName(SHORT deviceCode, BSTR* name) {
+  return Guarded([&] {
+    WCHAR text[256] = {};
+    if (name && GetDeviceNameWithCode(deviceCode, text, sizeof text) >= 0) *name = NewBstr(text);
+    return S_OK;
+  });
+}
+
+HRESULT CFPAPICtrl::GetiCurDpiParameter(LONG* dpi) {
+  if (dpi) *dpi = dpi_;
+  return S_OK;
+}
+
+HRESULT CFPAPICtrl::GetCurentFeatureNum(SHORT* count) {
+  if (count) *count = SHORT(pipeline_.LastFeatureNum());
+  return S_OK;
+}
+
+}  // namespace fp::api

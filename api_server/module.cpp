@@ -1,0 +1,99 @@
+// ZarvoFPAPI.dll: the class object, registration and the sensor-information export.
+#include "api_server/cipher_keyring.h"
+#include "api_server/fpapi_ctrl.h"
+#include "api_server/result_codes.h"
+#include "api_server/sensor_scan.h"
+#include "platform/com/module_lock.h"
+#include "platform/com/object.h"
+#include "platform/com/registration.h"
+#include "platform/win32/module.h"
+#include "platform/win32/structured_guard.h"
+
+#include "api_server/zarvofpapi.h"
+
+namespace fp::api {
+namespace {
+
+// {BAB476A2-E69B-4A14-BB52-A7C6D0F8A614}
+constexpr GUID kAppId = {
+    0xBAB476A2, 0xE69B, 0x4A14, {0xBB, 0x52, 0xA7, 0xC6, 0xD0, 0xF8, 0xA6, 0x14}};
+constexpr wchar_t kModuleFileName[] = L"ZarvoFPAPI.DLL";
+
+const com::ClassRegistration kClass = {&CLSID_FPAPICtrl,
+                                       L"FPAPICtrl Class",
+                                       L"ZarvoFPAPI.FPAPICtrl.1",
+                                       L"ZarvoFPAPI.FPAPICtrl",
+                                       L"Apartment",
+                                       &LIBID_ZarvoFPAPILib,
+                                       &kAppId,
+                                       true};
+
+HMODULE ThisModule() { return win32::ModuleOf(&kClass); }
+
+// The class object: creates plain or aggregated objects.
+class FactoryOfCtrl final : public com::ComObject<IClassFactory> {
+ public:
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
+    return win32::GuardHresult([&] { return CFPAPICtrl::Create(outer, iid, out); });
+  }
+  HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
+    lock ? com::AddModuleReference() : com::ReleaseModuleReference();
+    return S_OK;
+  }
+};
+
+HRESULT Register() {
+  const std::wstring path = win32::ModulePath(ThisModule());
+  HRESULT result = com::RegisterServerClass(kClass, path, com::RegistrationScope::Machine);
+  if (SUCCEEDED(result))
+    result =
+        com::RegisterAppId(kAppId, L"ZarvoFPAPI", kModuleFileName, com::RegistrationScope::Machine);
+  if (SUCCEEDED(result)) result = com::RegisterTypeLibrary(path, com::RegistrationScope::Machine);
+  // The key and IV texts outlive every registration: stored records need them.
+  if (SUCCEEDED(result)) result = ProvisionInstallationTexts();
+  return result;
+}
+
+HRESULT Unregister() {
+  const std::wstring path = win32::ModulePath(ThisModule());
+  com::UnregisterTypeLibrary(path, com::RegistrationScope::Machine);
+  com::UnregisterAppId(kAppId, kModuleFileName, com::RegistrationScope::Machine);
+  return com::UnregisterServerClass(kClass, com::RegistrationScope::Machine);
+}
+
+}  // namespace
+}  // namespace fp::api
+
+using namespace fp;
+
+extern "C" HRESULT __stdcall DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (clsid != CLSID_FPAPICtrl) return CLASS_E_CLASSNOTAVAILABLE;
+  return win32::GuardHresult([&] {
+    auto factory = com::MakeObject<api::FactoryOfCtrl>();
+    return factory ? factory->QueryInterface(iid, out) : E_OUTOFMEMORY;
+  });
+}
+
+extern "C" HRESULT __stdcall DllCanUnloadNow() { return com::ModuleInUse() ? S_FALSE : S_OK; }
+
+extern "C" HRESULT __stdcall DllRegisterServer() {
+  return win32::GuardHresult([] { return api::Register(); });
+}
+
+extern "C" HRESULT __stdcall DllUnregisterServer() {
+  return win32::GuardHresult([] { return api::Unregister(); });
+}
+
+extern "C" HRESULT __stdcall DllInstall(BOOL install, LPCWSTR) {
+  return install ? DllRegisterServer() : DllUnregisterServer();
+}
+
+extern "C" int __stdcall EnumSensorInfoWithCLSID(SensorInfo* info, const wchar_t* clsidText) {
+  if (!info) return 0;
+  return win32::GuardCode(int(api::kErrRegistrationMissing), [&] {
+    return int(
+        api::ReadSensorInfo(clsidText ? std::wstring_view(clsidText) : std::wstring_view(), *info));
+  });
+}

@@ -1,0 +1,79 @@
+// One capture dialog's link to its own fingerprint API server object: creation, the event sink,
+// the replay of the core's indexed data, selection, opening and the capture calls. The enrolment
+// and verification dialogs share it. Calls run on the window thread; events arrive on the
+// server's capture thread.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "api_server/zarvofpapi.h"
+#include "capture_control/dialogs/capture_links.h"
+#include "platform/com/com_ptr.h"
+#include "platform/com/event_sink.h"
+
+namespace fp::dialogs {
+
+// The server events a dialog receives, on the capture thread. An image is the server's buffer,
+// valid during the call only.
+class ServerEvents {
+ public:
+  virtual void FingerPrintState(const std::uint8_t* image, int width, int height, int step,
+                                int state) = 0;
+  virtual void FeatureCallback(const std::uint8_t*, int, int, int, int) {}
+  virtual void TemplateCallback(const std::uint8_t*, int, int, int, int) {}
+  virtual void FingerPrintStateOfBae64(bool hasImage, int state) = 0;
+  virtual void TemplateComboCallBack(long) {}
+  virtual void OnImageError(long code) = 0;
+
+ protected:
+  ~ServerEvents() = default;
+};
+
+class FpapiConnection {
+ public:
+  explicit FpapiConnection(ServerEvents& events) noexcept;
+  FpapiConnection(const FpapiConnection&) = delete;
+  FpapiConnection& operator=(const FpapiConnection&) = delete;
+  ~FpapiConnection();
+
+  // Creates the server object in process and advises the sink; false when it cannot be created.
+  bool Create();
+  // Closes the device unless `keepDeviceOpen`, uninitialises it, unadvises and releases.
+  void Release(bool keepDeviceOpen);
+  IFPAPICtrl* get() const noexcept { return object_.get(); }
+  explicit operator bool() const noexcept { return static_cast<bool>(object_); }
+
+  // SetDataByIndex(0, "") and then every item in order.
+  void Replay(const std::vector<DataByIndexItem>& items);
+  // SelectDevice with an empty name and class id; the code and the device name it answered.
+  int SelectDevice(std::wstring& deviceName);
+  void SetDataByIndex(long index, const std::wstring& value);
+  int Open();
+  void Close();
+  void SetParameter(long group, long code, long value);
+  std::wstring DeviceSN();
+  std::wstring DeviceAID();
+  void StartGetFeature();
+  void StopGetFeature();
+  void StartGetTemplate();
+  void StopGetTemplate();
+
+ private:
+  class Sink;
+  ServerEvents& events_;
+  com::ComPtr<IFPAPICtrl> object_;
+  com::ComPtr<Sink> sink_;
+  com::AdviseConnection advise_;
+};
+
+// The low 16 bits of an HRESULT that carries a server code, read as signed.
+inline int CodeOf(HRESULT result) noexcept {
+  return static_cast<std::int16_t>(static_cast<std::uint32_t>(result) & 0xFFFF);
+}
+
+}  // namespace fp::dialogs

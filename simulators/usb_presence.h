@@ -1,0 +1,13 @@
+// The simulated module's USB device (173F:070E) as the system shows it: present to SetupAPI's
+// device-interface enumeration or not, and announced to top-level windows by WM_DEVICECHANGE.
+#pragma once
+
+namespace fp::sim {
+
+// Makes the device interface present (linked) or absent; false when SetupAPI refuses.
+bool SetUsbDevicePresent(bool present);
+// Sends DBT_DEVICEARRIVAL or DBT_DEVICEREMOVECOMPLETE for the device interface to every
+// top-level window of the desktop.
+void AnnounceUsbDevice(bool present);
+
+}  // namespace fp::sim

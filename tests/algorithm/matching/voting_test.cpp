@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+
+#include "algorithm/matching/rotation.h"
+#include "algorithm/matching/translation.h"
+
+namespace fp {
+namespace {
+
+std::array<std::uint8_t, kDirections> Mask(int maxRotation) {
+  std::array<std::uint8_t, kDirections> mask{};
+  BuildRotationMask(maxRotation, mask);
+  return mask;
+}
+
+TEST(RotationMask, AllowsTurnsUpToTheLimitEitherWay) {
+  EXPECT_EQ(Mask(0), (std::array<std::uint8_t, kDirections>{}));
+  const auto some = Mask(10);
+  for (int i = 0; i < kDirections; ++i) EXPECT_EQ(some[i], i < 10 || i >= 230) << i;
+  const auto all = Mask(500);
+  for (int i = 0; i < kDirections; ++i) EXPECT_EQ(all[i], 1) << i;
+}
+
+TEST(EstimateRotation, TakesTheCentroidOfTheAllowedPeak) {
+  struct Case {
+    const char* name;
+    std::array<std::int64_t, kDirections> votes;
+    int maxRotation;
+    int rotation;
+  };
+  std::array<std::int64_t, kDirections> single{};
+  single[7] = 100;
+  std::array<std::int64_t, kDirections> wrapped{};
+  wrapped[238] = 60;
+  wrapped[1] = 60;  // centre between them: 239.5, rounded up to 240, that is 0
+  std::array<std::int64_t, kDirections> weak{};
+  weak[3] = 20;  // smoothed bins of 20 are not above the centroid's floor
+  std::array<std::int64_t, kDirections> lopsided{};
+  lopsided[20] = 100;
+  lopsided[23] = 100;
+  lopsided[200] = 300;  // the strongest bin, but outside a 30-bin limit
+  const Case cases[] = {
+      {"single", single, 120, 7},
+      {"wrapped", wrapped, 120, 0},
+      {"weak", weak, 120, 230},
+      {"empty", {}, 120, 230},
+      {"masked", lopsided, 30, 22},
+      {"unmasked", lopsided, 120, 200},
+      // No bin may be the peak, so it is 0, but the bins around it still count.
+      {"all masked", single, 0, 7},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EstimateRotationAngle(c.votes, Mask(c.maxRotation)), c.rotation) << c.name;
+  }
+}
+
+TEST(EstimateShift, TakesTheCentroidOfTheSmoothedPeak) {
+  std::array<std::int64_t, kTranslationBins> votes{};
+  EXPECT_EQ(EstimateShift(votes), 0);
+  votes[1030] = 9;  // ten equal sums at 1026..1035: centroid 1030.5
+  EXPECT_EQ(EstimateShift(votes), 6);
+  votes[990] = 5;  // too far from the peak to count
+  EXPECT_EQ(EstimateShift(votes), 6);
+  votes.fill(0);
+  votes[1000] = 9;
+  votes[1001] = 9;
+  EXPECT_EQ(EstimateShift(votes), -23);  // sums 9, 18 x 9, 9 over 996..1006
+  votes.fill(0);
+  votes[2] = 50;  // below the smoothed range: only the sums at 5..7 see it
+  EXPECT_EQ(EstimateShift(votes), 6 - kTranslationOffset);
+}
+
+}  // namespace
+}  // namespace fp

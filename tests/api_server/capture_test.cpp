@@ -1,0 +1,560 @@
+// The registered server driving the test sensor through COM: selection, the image road, the
+// result events in every form, and verification of what it fired.
+#include "algorithm/fp_algorithm.h"
+#include "api_server/zarvofpapi.h"
+#include "common/hex.h"
+#include "platform/com/com_ptr.h"
+#include "platform/com/event_sink.h"
+#include "tests/api_server/test_sensor/test_sensor.h"
+#include "tests/support/present_device.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fp::api {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using com::ComPtr;
+using com::UniqueBstr;
+
+const GUID kInterface = {
+    0x6a0c2f11, 0x3b7d, 0x4e52, {0x8f, 0x10, 0x2d, 0x6b, 0x71, 0x94, 0x0f, 0x02}};
+const GUID kMissingDriver = {
+    0x6a0c2f11, 0x3b7d, 0x4e52, {0x8f, 0x10, 0x2d, 0x6b, 0x71, 0x94, 0x0a, 0x02}};
+
+struct Image {
+  Bytes pixels;
+  int width = 0;
+  int height = 0;
+};
+
+// A print of the evaluation sets named by FP_PRINTS_DIR; nothing when they are not at hand.
+std::optional<Image> LoadPrint(const std::string& name) {
+  const char* folder = std::getenv("FP_PRINTS_DIR");
+  if (!folder) return std::nullopt;
+  std::string path = std::string(folder) + "/sensor_easy/" + name + ".pgm";
+  if (path[0] == '/') path = "Z:" + path;  // the Unix root as Wine maps it
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::nullopt;
+  Image image;
+  int maximum = 0;
+  const bool header = std::fscanf(file, "P5 %d %d %d", &image.width, &image.height, &maximum) == 3;
+  std::fgetc(file);
+  image.pixels.resize(std::size_t(image.width) * std::size_t(image.height));
+  const bool read = header && std::fread(image.pixels.data(), 1, image.pixels.size(), file) ==
+                                  image.pixels.size();
+  std::fclose(file);
+  if (!read) return std::nullopt;
+  return image;
+}
+
+// What the server fired, in order.
+struct Fired {
+  DISPID id = 0;
+  int step = 0, state = 0;  // state events
+  Bytes bytes;              // byte events
+  std::string text;         // text events
+  long combo = 0;
+  int size = 0, pressTimes = 0;
+};
+
+class Recorder final : public com::EventSink {
+ public:
+  Recorder() : EventSink(DIID__IFPAPICtrlEvents) {}
+  std::vector<Fired> Take() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(fired_, {});
+  }
+
+ protected:
+  HRESULT OnEvent(DISPID id, const DISPPARAMS& params) override {
+    Fired f;
+    f.id = id;
+    const auto number = [&](UINT i) {
+      const VARIANT* v = com::EventArgument(params, i);
+      return v ? (v->vt == VT_I2 ? v->iVal : v->lVal) : 0;
+    };
+    const VARIANT* first = com::EventArgument(params, 0);
+    switch (id) {
+      case 1:
+        f.step = number(3);
+        f.state = number(4);
+        break;
+      case 4:
+      case 8:
+        f.step = number(4);
+        f.state = number(5);
+        break;
+      case 2:
+      case 3:
+        f.size = number(1);
+        f.pressTimes = number(2);
+        f.bytes.assign(first->pbVal, first->pbVal + f.size);
+        break;
+      case 7:
+        f.size = number(2);
+        f.combo = *com::EventArgument(params, 1)->plVal;
+        f.bytes.assign(first->pbVal, first->pbVal + f.size);
+        break;
+      case 5:
+      case 6:
+      case 9:
+      case 10:
+        f.size = number(1);
+        f.text.assign(first->bstrVal, first->bstrVal + SysStringLen(first->bstrVal));
+        break;
+      case 11:
+        f.state = number(1);
+        f.text = reinterpret_cast<const char*>(first->pbVal);
+        break;
+    }
+    const std::lock_guard lock(mutex_);
+    fired_.push_back(std::move(f));
+    return S_OK;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<Fired> fired_;
+};
+
+std::vector<DISPID> Ids(const std::vector<Fired>& fired) {
+  std::vector<DISPID> ids;
+  for (const Fired& f : fired) ids.push_back(f.id);
+  return ids;
+}
+const Fired* Find(const std::vector<Fired>& fired, DISPID id) {
+  for (const Fired& f : fired)
+    if (f.id == id) return &f;
+  return nullptr;
+}
+
+class CaptureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    ASSERT_EQ(DllRegisterServerOfTestSensor(), S_OK);
+    auto entry = fp::testing::MakeRegistration(CLSID_TestSensor, 45, 1, L"TSensor", &kInterface,
+                                               0x173F, 0x0100);
+    entry.devType = 200;  // present without a device interface
+    registration.emplace(entry);
+    ASSERT_TRUE(registration->written());
+    ASSERT_EQ(CoCreateInstance(CLSID_FPAPICtrl, nullptr, CLSCTX_INPROC_SERVER, IID_IFPAPICtrl,
+                               ctrl.put_void()),
+              S_OK);
+    recorder = com::MakeObject<Recorder>();
+    ASSERT_EQ(advise.Advise(ctrl.get(), DIID__IFPAPICtrlEvents, recorder.get()), S_OK);
+    // Only the test sensor, whatever else the machine has registered.
+    ctrl->SetDataByIndex(45, nullptr);
+    BSTR name = nullptr, classId = nullptr;
+    ASSERT_EQ(ctrl->SelectDevice(&name, &classId, 0), S_OK);
+    SysFreeString(name);
+    ASSERT_EQ(ctrl->Open(1), S_OK);
+    Set(0, 717, 6124);  // plain records unless a test asks for cipher records
+  }
+  void TearDown() override {
+    advise.Unadvise();
+    ctrl.reset();
+    registration.reset();
+    CoUninitialize();
+  }
+
+  static HRESULT DllRegisterServerOfTestSensor() {
+    using Register = HRESULT(__stdcall*)();
+    HMODULE module = GetModuleHandleW(L"fpapi_test_sensor.dll");
+    return reinterpret_cast<Register>(
+        reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")))();
+  }
+  void Set(LONG group, LONG code, LONG value) {
+    SHORT result = 1;
+    ASSERT_EQ(ctrl->SetParameter(group, code, value, &result), S_OK);
+    ASSERT_EQ(result, 0);
+  }
+  short Call(HRESULT (STDMETHODCALLTYPE IFPAPICtrl::*method)(SHORT*)) {
+    SHORT result = 1;
+    EXPECT_EQ((ctrl.get()->*method)(&result), S_OK);
+    return result;
+  }
+  int Press(const Image& image, SHORT state = 0, int events = 2) {
+    return TestSensorFire(events, image.pixels.data(), image.width, image.height, state);
+  }
+  Image Blank() { return Image{Bytes(256 * 288, 200), 256, 288}; }
+  TestSensorStatus Status() {
+    TestSensorStatus status{};
+    TestSensorGetStatus(&status);
+    return status;
+  }
+  std::optional<Image> Print(const char* name) {
+    auto image = LoadPrint(name);
+    if (!image) ADD_FAILURE() << "print " << name << " missing";
+    return image;
+  }
+
+  std::optional<fp::testing::ScopedRegistration> registration;
+  ComPtr<IFPAPICtrl> ctrl;
+  ComPtr<Recorder> recorder;
+  com::AdviseConnection advise;
+};
+
+TEST_F(CaptureTest, RejectedImagesRestartTheCaptureAndAStopStopsIt) {
+  ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), 0);
+  EXPECT_EQ(Press(Blank(), 0, 1), 0);  // StandardImgCallBack: not the image source
+  EXPECT_TRUE(recorder->Take().empty());
+  const int startsBefore = Status().starts;
+  EXPECT_EQ(Press(Blank(), 5), 0);  // a driver state
+  std::vector<Fired> fired = recorder->Take();
+  EXPECT_EQ(Ids(fired), (std::vector<DISPID>{1, 1, 4, 8}));
+  EXPECT_EQ(fired[0].step, -1);
+  EXPECT_EQ(fired[1].state, 5);
+  EXPECT_EQ(Status().starts, startsBefore + 1);
+  EXPECT_EQ(Status().capturing, 1);
+  EXPECT_EQ(Press(Blank()), 0);  // no ridges: the extraction fails
+  EXPECT_EQ(Ids(recorder->Take()), (std::vector<DISPID>{1}));
+  EXPECT_EQ(Status().capturing, 1);
+  EXPECT_EQ(TestSensorFire(2, nullptr, -5001, 0, 100), 0);
+  fired = recorder->Take();
+  ASSERT_EQ(Ids(fired), (std::vector<DISPID>{11}));
+  EXPECT_EQ(fired[0].state, -5001);
+  EXPECT_EQ(fired[0].text, "");
+  EXPECT_EQ(Call(&IFPAPICtrl::StopGetTemplate), -2016);  // the other mode
+  EXPECT_EQ(Call(&IFPAPICtrl::StopGetFeature), 0);
+  EXPECT_EQ(Press(Blank()), -1);
+  // Enciphered output cannot start without key and IV texts.
+  const UniqueBstr empty(L"");
+  ASSERT_EQ(ctrl->SetEnParameter(empty.get(), empty.get()), S_OK);
+  Set(0, 717, 0);
+  EXPECT_EQ(Call(&IFPAPICtrl::StartGetFeature), -3002);
+}
+
+TEST_F(CaptureTest, SelectionFollowsThePriorities) {
+  auto other =
+      fp::testing::MakeRegistration(kMissingDriver, 46, 5, L"Missing", &kInterface, 0x173F, 0x0101);
+  other.devType = 200;
+  fp::testing::ScopedRegistration lower(other);
+  const auto filter = [&] {
+    ctrl->SetDataByIndex(0, nullptr);
+    ctrl->SetDataByIndex(45, nullptr);
+    ctrl->SetDataByIndex(46, nullptr);
+  };
+  filter();
+  BSTR name = nullptr, classId = nullptr;
+  EXPECT_EQ(ctrl->SelectDevice(&name, &classId, 0), S_OK);
+  EXPECT_EQ(std::wstring(name), L"TSensor");
+  SysFreeString(name);
+  other.bootPriority = 0;
+  fp::testing::ScopedRegistration higher(other);
+  filter();
+  EXPECT_EQ(ctrl->SelectDevice(&name, &classId, 0), HRESULT(-1003));  // chosen, not creatable
+  EXPECT_EQ(std::wstring(name), L"Missing");
+  SysFreeString(name);
+}
+
+TEST_F(CaptureTest, HandsTheSensorOverAndEndsTheDriverClosedFirst) {
+  ComPtr<IFPAPICtrl> second;
+  ASSERT_EQ(CoCreateInstance(CLSID_FPAPICtrl, nullptr, CLSCTX_INPROC_SERVER, IID_IFPAPICtrl,
+                             second.put_void()),
+            S_OK);
+  BSTR name = nullptr, classId = nullptr;
+  second->SetDataByIndex(45, nullptr);
+  ASSERT_EQ(second->SelectDevice(&name, &classId, 0), S_OK);
+  SysFreeString(name);
+  const TestSensorStatus before = Status();
+  ASSERT_EQ(second->Open(1), S_OK);  // the first object's device is closed for it
+  EXPECT_EQ(Status().closes, before.closes + 1);
+  EXPECT_EQ(ctrl->Close(), S_OK);  // and its Close leaves the second's device alone
+  EXPECT_EQ(Status().closes, before.closes + 1);
+  EXPECT_EQ(second->Close(), S_OK);
+  EXPECT_EQ(Status().closes, before.closes + 2);
+
+  SHORT result = 1;
+  ASSERT_EQ(second->OpenDevice(&result), S_OK);
+  ASSERT_EQ(result, 0);
+  ASSERT_EQ(second->StartGetTemplate(&result), S_OK);
+  const int objects = Status().objects;
+  ASSERT_EQ(second->UnInitDevice(&result), S_OK);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Status().closes, before.closes + 3);  // closed before its events were unadvised
+  EXPECT_EQ(Status().objects, objects - 1);       // and ended by the release command
+  ASSERT_EQ(second->UnInitDevice(&result), S_OK);
+  EXPECT_EQ(result, -1003);
+}
+
+TEST_F(CaptureTest, DataByIndexAndTheAidPrefixFollowTheDevice) {
+  BSTR text = nullptr;
+  EXPECT_EQ(ctrl->GetDataByIndex(131001, &text), HRESULT(-1));  // code 45 reports no kind
+  EXPECT_EQ(std::wstring(text), L"-1");
+  SysFreeString(text);
+  EXPECT_EQ(ctrl->GetDataByIndex(7, &text), HRESULT(-1));
+  EXPECT_EQ(std::wstring(text), L"7");
+  SysFreeString(text);
+  EXPECT_EQ(ctrl->GetDataByIndex(10081, &text), HRESULT(-1));
+  EXPECT_EQ(std::wstring(text), L"TSensor");
+  SysFreeString(text);
+
+  // A device whose AID does not begin with "FA" gets no prefix, whatever came before.
+  TestSensorSetAid(L"XB000000OTHER");
+  SHORT result = 1;
+  ASSERT_EQ(ctrl->CloseDevice(&result), S_OK);
+  ASSERT_EQ(ctrl->OpenDevice(&result), S_OK);
+  ASSERT_EQ(result, 0);
+  BSTR aid = nullptr;
+  ASSERT_EQ(ctrl->GetDeviceAID(&aid), S_OK);
+  EXPECT_EQ(std::wstring(aid), L"XB000000OTHER");
+  SysFreeString(aid);
+  TestSensorSetAid(L"FA000000TESTSENSOR");
+  if (!std::getenv("FP_PRINTS_DIR")) return;
+  const auto print = LoadPrint("101_1");
+  ASSERT_TRUE(print);
+  TestSensorSetAid(L"XB000000OTHER");
+  ASSERT_EQ(ctrl->StartGetFeature(&result), S_OK);
+  ASSERT_EQ(Press(*print), 0);
+  const std::vector<Fired> fired = recorder->Take();
+  const Fired* feature = Find(fired, 2);
+  ASSERT_NE(feature, nullptr);
+  EXPECT_NE(std::string(feature->bytes.begin(), feature->bytes.begin() + 2), "FA");
+  TestSensorSetAid(L"FA000000TESTSENSOR");
+}
+
+TEST_F(CaptureTest, EnumeratesPresentSensorsAndBootsByDeviceCode) {
+  ASSERT_TRUE(fp::testing::SetDevicePresent(kInterface, 0x173F, 0x0100, 1, true));
+  SHORT codes[128] = {};
+  SHORT count = 0;
+  ASSERT_EQ(ctrl->EnumDevices(codes, &count), S_OK);
+  ASSERT_GE(count, 1);
+  EXPECT_NE(std::find(codes, codes + count, 45), codes + count);
+  ASSERT_TRUE(fp::testing::SetDevicePresent(kInterface, 0x173F, 0x0100, 1, false));
+  ASSERT_EQ(ctrl->EnumDevices(codes, &count), S_OK);
+  EXPECT_EQ(std::find(codes, codes + std::max<SHORT>(count, 0), 45),
+            codes + std::max<SHORT>(count, 0));
+
+  SHORT answer = 0;
+  ASSERT_EQ(ctrl->EnumSensors(&answer), S_OK);
+  EXPECT_EQ(answer, 1);  // the driver's own answer
+  ASSERT_EQ(ctrl->SetBootDevice(45), S_OK);
+  ASSERT_EQ(ctrl->InitDevice(&answer), S_OK);
+  EXPECT_EQ(answer, 0);
+  ASSERT_EQ(ctrl->GetDeviceCode(&answer), S_OK);
+  EXPECT_EQ(answer, 45);
+  BSTR name = nullptr;
+  ASSERT_EQ(ctrl->GetDeviceName(45, &name), S_OK);
+  EXPECT_EQ(std::wstring(name), L"TSensor");
+  SysFreeString(name);
+  ASSERT_EQ(ctrl->SetBootDevice(97), S_OK);  // unknown: no driver class
+  EXPECT_EQ(ctrl->InitDevice(&answer), S_OK);
+  EXPECT_EQ(answer, -1005);
+}
+
+constexpr wchar_t kChildRole[] = L"FP_CAPTURE_TEST_CHILD";
+constexpr wchar_t kChildReady[] = L"fp_capture_test_child_ready";
+
+// A copy of this program that opens the test sensor with mode 1 in its fixture, then plays
+// its role in CaptureTest.OtherProcess.
+struct ChildProcess {
+  PROCESS_INFORMATION process{};
+  explicit ChildProcess(const wchar_t* role) {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring command =
+        L"\"" + std::wstring(path) + L"\" --gtest_filter=CaptureTest.OtherProcess";
+    SetEnvironmentVariableW(kChildRole, role);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process));
+    SetEnvironmentVariableW(kChildRole, nullptr);
+  }
+  ~ChildProcess() {
+    TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  DWORD Wait() {
+    DWORD code = 1;
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+    GetExitCodeProcess(process.hProcess, &code);
+    return code;
+  }
+};
+
+TEST_F(CaptureTest, OtherProcess) {
+  wchar_t role[16] = {};
+  if (!GetEnvironmentVariableW(kChildRole, role, 16)) GTEST_SKIP() << "run as a child only";
+  // The fixture took the sensor from the parent; a holder stays until it is killed.
+  if (std::wstring(role) == L"hold") {
+    HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, kChildReady);
+    SetEvent(ready);
+    CloseHandle(ready);
+    Sleep(60000);
+  }
+}
+
+TEST_F(CaptureTest, ProcessesTakeTheSensorFromEachOtherThroughTheServer) {
+  const int closes = Status().closes;
+  {
+    ChildProcess taker(L"take");
+    EXPECT_EQ(taker.Wait(), 0u);
+  }
+  EXPECT_EQ(Status().closes, closes + 1);  // this process's device was closed for the child
+  EXPECT_EQ(ctrl->Open(1), S_OK);          // the child closed and ended: nothing to ask
+  HANDLE ready = CreateEventW(nullptr, FALSE, FALSE, kChildReady);
+  {
+    ChildProcess holder(L"hold");
+    ASSERT_EQ(WaitForSingleObject(ready, 30000), WAIT_OBJECT_0);
+    EXPECT_EQ(Status().closes, closes + 2);
+    TerminateProcess(holder.process.hProcess, 9);
+    holder.Wait();
+  }
+  const DWORD asked = GetTickCount();
+  EXPECT_EQ(ctrl->Open(1), S_OK);  // a killed holder is replaced without waiting
+  EXPECT_LT(GetTickCount() - asked, 3000u);
+  CloseHandle(ready);
+}
+
+// The engine's own record of an image, as the server should fire it.
+Bytes EngineRecord(const Image& image) {
+  FPAlgContext* context = FPAlgCreate(500, 0);
+  Bytes pixels = image.pixels;
+  Bytes record(FPALG_RECORD_HOLDER_SIZE);
+  int length = 0, quality = 0;
+  const int result = FPAlgExtract(image.width, image.height, pixels.data(), record.data(), &length,
+                                  &quality, context);
+  FPAlgFree(context);
+  if (result != FPALG_EXTRACTED) return {};
+  record.resize(std::size_t(length));
+  return record;
+}
+
+TEST_F(CaptureTest, EnrolsCapturesAndVerifiesInEveryForm) {
+  if (!std::getenv("FP_PRINTS_DIR")) GTEST_SKIP() << "FP_PRINTS_DIR names no prints";
+  const auto a1 = Print("101_1"), a2 = Print("101_2"), a3 = Print("101_3"), a4 = Print("101_4");
+  const auto b1 = Print("102_1");
+  ASSERT_TRUE(a1 && a2 && a3 && a4 && b1);
+
+  ASSERT_EQ(Call(&IFPAPICtrl::StartGetTemplate), 0);
+  for (const auto* image : {&*a1, &*a2, &*a3}) ASSERT_EQ(Press(*image), 0);
+  std::vector<Fired> fired = recorder->Take();
+  const Fired* combo = Find(fired, 7);
+  ASSERT_NE(combo, nullptr) << "no template from three presses of one finger";
+  EXPECT_EQ(combo->combo, 123);
+  const Fired* templ = Find(fired, 3);
+  ASSERT_NE(templ, nullptr);
+  EXPECT_EQ(templ->bytes, combo->bytes);
+  EXPECT_EQ(templ->pressTimes, 3);
+  EXPECT_EQ(std::string(templ->bytes.begin(), templ->bytes.begin() + 8), "FA000000");
+  const Bytes templateRecord = templ->bytes;
+
+  ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), 0);
+  ASSERT_EQ(Press(*a4), 0);
+  fired = recorder->Take();
+  EXPECT_EQ(Ids(fired), (std::vector<DISPID>{1, 1, 4, 8, 2, 5, 9}));
+  const Fired* feature = Find(fired, 2);
+  ASSERT_NE(feature, nullptr);
+  EXPECT_EQ(Bytes(feature->bytes.begin() + 8, feature->bytes.end()), EngineRecord(*a4));
+  EXPECT_EQ(Find(fired, 9)->text, HexEncode(feature->bytes));
+  EXPECT_EQ(Status().capturing, 0);  // a feature leaves the driver stopped
+
+  SHORT same = 0, other = 0;
+  ASSERT_EQ(ctrl->Verify(const_cast<BYTE*>(templateRecord.data()),
+                         const_cast<BYTE*>(feature->bytes.data()), &same),
+            S_OK);
+  const UniqueBstr templateHex(
+      std::wstring(Find(fired, 9)->text.begin(), Find(fired, 9)->text.end()));
+  ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), 0);
+  ASSERT_EQ(Press(*b1), 0);
+  const std::vector<Fired> otherFired = recorder->Take();
+  const Fired* otherFeature = Find(otherFired, 2);
+  ASSERT_NE(otherFeature, nullptr);
+  ASSERT_EQ(ctrl->Verify(const_cast<BYTE*>(templateRecord.data()),
+                         const_cast<BYTE*>(otherFeature->bytes.data()), &other),
+            S_OK);
+  EXPECT_GT(same, other);
+  EXPECT_GE(same, 37) << "the same finger passes the default threshold";
+
+  // The texts of the events verify alike.
+  const std::string tHex = HexEncode(templateRecord);
+  const UniqueBstr t(std::wstring(tHex.begin(), tHex.end()));
+  const std::string fHex = Find(fired, 9)->text;
+  const UniqueBstr f(std::wstring(fHex.begin(), fHex.end()));
+  SHORT viaHex = 0, viaBase64 = 0;
+  ASSERT_EQ(ctrl->VerifyWithHexString(t.get(), f.get(), &viaHex), S_OK);
+  EXPECT_EQ(viaHex, same);
+  const std::string fBase64 = Find(fired, 5)->text;
+  const UniqueBstr fb(std::wstring(fBase64.begin(), fBase64.end()));
+  const UniqueBstr tb(L"");
+  BSTR templateBase64 = nullptr;
+  ASSERT_EQ(ctrl->ByteArrayToBase64String(const_cast<BYTE*>(templateRecord.data()),
+                                          ULONG(templateRecord.size()), &templateBase64),
+            S_OK);
+  ASSERT_EQ(ctrl->VerifyWithBase64String(templateBase64, fb.get(), &viaBase64), S_OK);
+  SysFreeString(templateBase64);
+  EXPECT_EQ(viaBase64, same);
+
+  // Finger data: the template as the right index finger.
+  char head[16];
+  std::snprintf(head, sizeof head, "01%02X%02X%02X%02X", 2, 1,
+                unsigned(templateRecord.size() & 255), unsigned(templateRecord.size() >> 8));
+  const std::string block = head + tHex;
+  const UniqueBstr blockText(std::wstring(block.begin(), block.end()));
+  SHORT viaBlock = 0;
+  ASSERT_EQ(ctrl->VerifyWithHexOcxTemplate(blockText.get(), f.get(), &viaBlock), S_OK);
+  EXPECT_EQ(viaBlock, same);
+
+  // Enciphered: the same record inside a cipher record.
+  Set(0, 717, 0);
+  ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), 0);
+  ASSERT_EQ(Press(*a4), 0);
+  fired = recorder->Take();
+  const Fired* cipher = Find(fired, 2);
+  ASSERT_NE(cipher, nullptr);
+  EXPECT_EQ(Find(fired, 7), nullptr);
+  EXPECT_EQ(cipher->bytes[2] | cipher->bytes[3], 0);
+  SHORT viaCipher = 0;
+  ASSERT_EQ(ctrl->Verify(const_cast<BYTE*>(templateRecord.data()),
+                         const_cast<BYTE*>(cipher->bytes.data()), &viaCipher),
+            S_OK);
+  EXPECT_EQ(viaCipher, same);
+}
+
+TEST_F(CaptureTest, MergesTheNewestPressAndStartsAgainAfterSix) {
+  if (!std::getenv("FP_PRINTS_DIR")) GTEST_SKIP() << "FP_PRINTS_DIR names no prints";
+  const auto a1 = Print("101_1"), a3 = Print("101_3"), a4 = Print("101_4");
+  ASSERT_TRUE(a1 && a3 && a4);
+  std::vector<Image> others;
+  for (const char* name : {"102_1", "103_1", "104_1", "105_1", "106_1", "107_1"}) {
+    auto image = Print(name);
+    ASSERT_TRUE(image);
+    others.push_back(*image);
+  }
+  // Press 2 is another finger: presses 1, 3 and 4 make the template.
+  ASSERT_EQ(Call(&IFPAPICtrl::StartGetTemplate), 0);
+  for (const Image* image : std::initializer_list<const Image*>{&*a1, &others[0], &*a3, &*a4})
+    ASSERT_EQ(Press(*image), 0);
+  const std::vector<Fired> fired = recorder->Take();
+  const Fired* combo = Find(fired, 7);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->combo, 134);
+
+  // Six fingers agree on nothing: the seventh press counts as the first again.
+  ASSERT_EQ(Call(&IFPAPICtrl::StartGetTemplate), 0);
+  for (const Image& image : others) ASSERT_EQ(Press(image), 0);
+  std::vector<Fired> six = recorder->Take();
+  EXPECT_EQ(Find(six, 7), nullptr);
+  int accepted = 0;
+  for (const Fired& f : six) accepted += f.id == 1 && f.step >= 0 && f.state == 0;
+  ASSERT_EQ(accepted, 6) << "every one of the six prints gives a feature";
+  ASSERT_EQ(Press(*a1), 0);
+  six = recorder->Take();
+  ASSERT_GE(six.size(), 2u);
+  EXPECT_EQ(six[1].step, 0);
+}
+
+}  // namespace
+}  // namespace fp::api

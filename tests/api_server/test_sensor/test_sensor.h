@@ -1,0 +1,42 @@
+// A sensor driver for the server's tests: answers IFPSensor and fires the images that the test
+// hands it, at once, from a thread of its own, while a capture is running. Registered only by
+// the tests.
+#pragma once
+
+#include <windows.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#ifdef TEST_SENSOR_BUILDING
+#define TEST_SENSOR_API
+#else
+#define TEST_SENSOR_API __declspec(dllimport)
+#endif
+
+// {6A0C2F11-3B7D-4E52-8F10-2D6B71940A01}
+static const GUID CLSID_TestSensor = {
+    0x6a0c2f11, 0x3b7d, 0x4e52, {0x8f, 0x10, 0x2d, 0x6b, 0x71, 0x94, 0x0a, 0x01}};
+
+typedef struct TestSensorStatus {
+  LONG objects;  // driver objects alive
+  LONG opens;
+  LONG closes;
+  LONG starts;
+  LONG stops;
+  LONG capturing;  // 1 between a start and a stop
+} TestSensorStatus;
+
+// Fires one image event (1 StandardImgCallBack, 2 OriginalImgCallBack, 3 both) with the
+// pixels and state, and returns once the sinks have handled it; 0, or -1 when no capture runs
+// or no driver object exists.
+TEST_SENSOR_API int __stdcall TestSensorFire(int events, const BYTE* pixels, LONG width,
+                                             LONG height, SHORT state);
+TEST_SENSOR_API void __stdcall TestSensorGetStatus(TestSensorStatus* status);
+// The AID text that GetDeviceAID answers from now on.
+TEST_SENSOR_API void __stdcall TestSensorSetAid(const WCHAR* aid);
+
+#ifdef __cplusplus
+}
+#endif
