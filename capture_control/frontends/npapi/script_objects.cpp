@@ -97,8 +97,7 @@ MethodTable<CPluginInstance>& CoreMethods() {
          return Number(i.regDlg() ? static_cast<short>(i.regDlg()->m_nCurFinger) : -1);
        }},
       {"GetCurrentImageWidth", "", [](I i, A) { return Number(Core(i).GetCurrentImageWidth()); }},
-      {"GetCurrentImageHeight", "",
-       [](I i, A) { return Number(Core(i).GetCurrentImageHeight()); }},
+      {"GetCurrentImageHeight", "", [](I i, A) { return Number(Core(i).GetCurrentImageHeight()); }},
       {"SetIBVersion", "n",
        [](I i, A a) {
          Core(i).m_bIBVersion = static_cast<short>(a.Number(0)) > 0;
@@ -162,11 +161,13 @@ MethodTable<CPluginInstance>& CoreMethods() {
          OnOperationDialog(i, [](auto& dialog) { dialog.Close(); });
          return Reply::Nothing();
        }},
-      {"UsbKey_GetiKeyNum", "", [](I i, A) { return Number(Core(i).UsbKeys().UsbKey_GetiKeyNum()); }},
+      {"UsbKey_GetiKeyNum", "",
+       [](I i, A) { return Number(Core(i).UsbKeys().UsbKey_GetiKeyNum()); }},
       {"UsbKey_OpenCard", "", [](I i, A) { return Number(Core(i).UsbKeys().UsbKey_OpenCard()); }},
       {"UsbKey_WriteStrategy", "t",
        [](I i, A a) { return Number(Core(i).UsbKeys().UsbKey_WriteStrategy(a.Text(0))); }},
-      {"UsbKey_ReadStrategy", "", [](I i, A) { return Text(Core(i).UsbKeys().UsbKey_ReadStrategy()); }},
+      {"UsbKey_ReadStrategy", "",
+       [](I i, A) { return Text(Core(i).UsbKeys().UsbKey_ReadStrategy()); }},
       {"UsbKey_GetDeviceAuthInfo", "",
        [](I i, A) { return Text(Core(i).UsbKeys().UsbKey_GetDeviceAuthInfo()); }},
       {"UsbKey_DelFPData", "tt",
@@ -179,7 +180,8 @@ MethodTable<CPluginInstance>& CoreMethods() {
        [](I i, A a) { return Number(Core(i).UsbKeys().UsbKey_WriteDeviceInfo(a.Text(0))); }},
       {"UsbKey_ReadDeviceInfo", "",
        [](I i, A) { return Text(Core(i).UsbKeys().UsbKey_ReadDeviceInfo()); }},
-      {"UsbKey_GetPublicKey", "", [](I i, A) { return Text(Core(i).UsbKeys().UsbKey_GetPublicKey()); }},
+      {"UsbKey_GetPublicKey", "",
+       [](I i, A) { return Text(Core(i).UsbKeys().UsbKey_GetPublicKey()); }},
   };
   return table;
 }
@@ -270,9 +272,7 @@ bool ScriptablePluginObject::InvokeDefault(const NPVariant*, std::uint32_t, NPVa
   return SetStringResult("default method return val", result);
 }
 
-bool ScriptablePluginObject::HasProperty(NPIdentifier name) {
-  return Properties().Find(name) >= 0;
-}
+bool ScriptablePluginObject::HasProperty(NPIdentifier name) { return Properties().Find(name) >= 0; }
 
 bool ScriptablePluginObject::GetProperty(NPIdentifier name, NPVariant* result) {
   const int index = Properties().Find(name);
