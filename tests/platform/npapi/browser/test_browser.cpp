@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <ole2.h>
+
 #include "tests/platform/npapi/browser/dom_objects.h"
 
 namespace fp::testing::npapi {
@@ -223,6 +225,8 @@ NPError PluginInstance::Destroy() {
 
 TestBrowser::TestBrowser() {
   g_current = this;
+  // Browsers run their plug-in thread in a single-threaded apartment with OLE set up.
+  OleInitialize(nullptr);
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = &WindowProcedure;
   windowClass.hInstance = GetModuleHandleW(nullptr);
@@ -245,6 +249,7 @@ TestBrowser::~TestBrowser() {
   Unload();
   instances_.clear();
   if (page_) DestroyWindow(page_);
+  OleUninitialize();
   g_current = nullptr;
 }
 

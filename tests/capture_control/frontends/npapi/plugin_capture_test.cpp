@@ -1,0 +1,137 @@
+// Whole captures through the plug-in: a page embeds it, the simulated sensor is pressed with
+// generated fingers, and the page hears one GotFeatureEvent per result and fetches the text.
+#include <chrono>
+#include <optional>
+
+#include "capture_control/dialogs/dialog_messages.h"
+#include "tests/api_server/test_sensor/test_sensor.h"
+#include "tests/capture_control/frontends/npapi/plugin_fixture.h"
+#include "tests/printgen/print_generator.h"
+#include "tests/support/present_device.h"
+#include "tests/testing/message_pump.h"
+
+namespace fp::npapi_plugin::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using S = ScriptValue;
+
+const GUID kInterface = {
+    0x3d1b7e42, 0x91c4, 0x4b0e, {0xa2, 0x5f, 0x6c, 0x70, 0x13, 0x8e, 0x2a, 0x13}};
+constexpr int kSerial = 3;
+
+bool Capturing() {
+  TestSensorStatus status{};
+  TestSensorGetStatus(&status);
+  return status.capturing != 0;
+}
+
+void Press(std::uint64_t seed, int index) {
+  const printgen::GreyImage image = printgen::GenerateImpression(seed, index, 256, 288);
+  ASSERT_EQ(TestSensorFire(2, image.pixels.data(), image.width, image.height, 0), 0);
+}
+
+class PluginCaptureTest : public PluginTest {
+ protected:
+  void SetUp() override {
+    using Register = HRESULT(__stdcall*)();
+    const auto registerSensor = reinterpret_cast<Register>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"fpapi_test_sensor.dll"), "DllRegisterServer")));
+    ASSERT_EQ(registerSensor(), S_OK);
+    registration.emplace(fp::testing::MakeRegistration(CLSID_TestSensor, 45, 1, L"TSensor",
+                                                       &kInterface, 0x173F, 0x0100));
+    ASSERT_TRUE(registration->written());
+    ASSERT_TRUE(fp::testing::SetDevicePresent(kInterface, 0x173F, 0x0100, kSerial, true));
+    TestSensorSetAid(L"FA000000TESTSENSOR");
+    PluginTest::SetUp();
+  }
+  void TearDown() override {
+    fp::testing::SetDevicePresent(kInterface, 0x173F, 0x0100, kSerial, false);
+    registration.reset();
+  }
+
+  // Presses while the page waits in a popup: a thread timer runs inside the popup's loop.
+  static void PressDuringPopup(std::vector<std::pair<std::uint64_t, int>> presses) {
+    pending_ = std::move(presses);
+    SetTimer(nullptr, 0, 50, &PressWhenCapturing);
+  }
+  static void CALLBACK PressWhenCapturing(HWND, UINT, UINT_PTR id, DWORD) {
+    if (pending_.empty()) {
+      KillTimer(nullptr, id);
+      return;
+    }
+    if (!Capturing()) return;
+    const auto [seed, index] = pending_.front();
+    pending_.erase(pending_.begin());
+    Press(seed, index);
+  }
+
+  static inline std::vector<std::pair<std::uint64_t, int>> pending_;
+  std::optional<fp::testing::ScopedRegistration> registration;
+};
+
+std::size_t FeatureEvents(const PluginInstance& embed) {
+  std::size_t count = 0;
+  for (const DomEvent& e : embed.events()) count += e.type == "GotFeatureEvent";
+  return count;
+}
+
+TEST_F(PluginCaptureTest, AChildVerificationCapturesAndAnnouncesOneResult) {
+  PluginInstance& embed = browser.CreateInstance({{"CTRLTYPE", "VERIFY"}, {"SOUNDON", "false"}});
+  ASSERT_EQ(embed.SetWindow(0, 0, 420, 320), fp::npapi::NPERR_NO_ERROR);
+  EXPECT_NE(GetWindow(embed.window(), GW_CHILD), nullptr);  // the dialog sits in the element
+  ASSERT_TRUE(fp::testing::PumpUntil(Capturing, 10s));
+  Press(11, 0);
+  ASSERT_TRUE(fp::testing::PumpUntil([&] { return FeatureEvents(embed) == 1; }, 10s));
+
+  const std::string feature = embed.Call("GetFeature")->AsText();
+  EXPECT_GT(feature.size(), 16u);
+  EXPECT_EQ(feature.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+  const std::string data = embed.Call("GetFingerPrintData")->AsText();
+  EXPECT_GT(data.size(), 16u) << data;
+  EXPECT_EQ(embed.Call("GetDevSN")->AsText().size(), std::string("TS-0001").size());
+  fp::testing::PumpPending();
+  EXPECT_EQ(FeatureEvents(embed), 1u);
+  embed.Destroy();
+  ExpectCleanPage();
+}
+
+TEST_F(PluginCaptureTest, APopupVerificationClosesOnItsResult) {
+  PluginInstance& embed = browser.CreateInstance({{"SOUNDON", "false"}});
+  ASSERT_EQ(embed.SetWindow(0, 0, 100, 60), fp::npapi::NPERR_NO_ERROR);
+  EXPECT_EQ(GetWindow(embed.window(), GW_CHILD), nullptr);
+  PressDuringPopup({{12, 0}});
+  EXPECT_EQ(embed.Call("ShowPopupWindow")->AsText(), "OK");
+  EXPECT_EQ(FeatureEvents(embed), 1u);
+  const std::string data = embed.Call("GetFingerPrintData")->AsText();
+  EXPECT_GT(data.size(), 16u) << data;
+  embed.Destroy();
+  ExpectCleanPage();
+}
+
+TEST_F(PluginCaptureTest, AChildEnrolmentAnnouncesOnlyTheLastQueuedFinger) {
+  PluginInstance& embed = browser.CreateInstance({{"CTRLTYPE", "REGISTER"}, {"SOUNDON", "false"}});
+  ASSERT_EQ(embed.SetWindow(0, 0, 520, 400), fp::npapi::NPERR_NO_ERROR);
+  ASSERT_EQ(embed.Call("SelectFingerToReg", {S::Text("R1R2")})->AsInt(), 0);
+  for (int finger = 0; finger < 2; ++finger) {
+    for (int press = 0; press < 3; ++press) {
+      ASSERT_TRUE(fp::testing::PumpUntil(Capturing, 10s)) << finger << " " << press;
+      Press(31 + static_cast<std::uint64_t>(finger), press);
+    }
+    if (finger == 0) {
+      ASSERT_TRUE(fp::testing::PumpUntil(
+          [&] { return embed.Call("GetCurrentFingerPos")->AsInt() == 2; }, 10s));
+      EXPECT_EQ(FeatureEvents(embed), 0u);
+    }
+  }
+  ASSERT_TRUE(fp::testing::PumpUntil([&] { return FeatureEvents(embed) == 1; }, 10s));
+  embed.Call("SetHexFlg", {S::Int(1)});
+  embed.Call("SetFPVersion", {S::Int(0)});
+  const std::string block = embed.Call("GetFingerPrintData")->AsText();
+  EXPECT_EQ(block.substr(0, 2), "02") << block;  // two fingers in the block
+  embed.Destroy();
+  ExpectCleanPage();
+}
+
+}  // namespace
+}  // namespace fp::npapi_plugin::testing
