@@ -2,6 +2,7 @@
 // generated fingers, and the page hears one GotFeatureEvent per result and fetches the text.
 #include <chrono>
 #include <optional>
+#include <utility>
 
 #include "capture_control/dialogs/dialog_messages.h"
 #include "tests/api_server/test_sensor/test_sensor.h"
@@ -66,7 +67,24 @@ class PluginCaptureTest : public PluginTest {
     Press(seed, index);
   }
 
+  // Ends `embed` from inside the popup's loop once its capture runs, as a closing tab would.
+  static void EndDuringPopup(PluginInstance& embed) {
+    ending_ = &embed;
+    SetTimer(nullptr, 0, 50, &EndWhenCapturing);
+  }
+  static void CALLBACK EndWhenCapturing(HWND, UINT, UINT_PTR id, DWORD) {
+    if (!Capturing() || ending_ == nullptr) return;
+    KillTimer(nullptr, id);
+    std::exchange(ending_, nullptr)->Destroy();
+  }
+  static LONG Opens() {
+    TestSensorStatus status{};
+    TestSensorGetStatus(&status);
+    return status.opens;
+  }
+
   static inline std::vector<std::pair<std::uint64_t, int>> pending_;
+  static inline PluginInstance* ending_ = nullptr;
   std::optional<fp::testing::ScopedRegistration> registration;
 };
 
@@ -130,6 +148,53 @@ TEST_F(PluginCaptureTest, AChildEnrolmentAnnouncesOnlyTheLastQueuedFinger) {
   const std::string block = embed.Call("GetFingerPrintData")->AsText();
   EXPECT_EQ(block.substr(0, 2), "02") << block;  // two fingers in the block
   embed.Destroy();
+  ExpectCleanPage();
+}
+
+TEST_F(PluginCaptureTest, APopupEnrolmentClosesAfterTheQueuedFinger) {
+  PluginInstance& embed =
+      browser.CreateInstance({{"CTRLTYPE", "REGISTER_POPUP"}, {"SOUNDON", "false"}});
+  ASSERT_EQ(embed.SetWindow(0, 0, 100, 60), fp::npapi::NPERR_NO_ERROR);
+  ASSERT_EQ(embed.Call("SelectFingerToReg", {S::Text("L1")})->AsInt(), 0);
+  PressDuringPopup({{41, 0}, {41, 1}, {41, 2}});
+  EXPECT_EQ(embed.Call("ShowPopupWindow")->AsText(), "OK");
+  EXPECT_EQ(FeatureEvents(embed), 1u);
+  embed.Call("SetHexFlg", {S::Text("1")});
+  embed.Call("SetFPVersion", {S::Int(0)});
+  const std::string block = embed.Call("GetFingerPrintData")->AsText();
+  EXPECT_EQ(block.substr(0, 4), "0106") << block;  // one finger, L1
+  embed.Destroy();
+  ExpectCleanPage();
+}
+
+TEST_F(PluginCaptureTest, EndingTheInstanceDuringItsPopupIsSafe) {
+  PluginInstance& embed = browser.CreateInstance({{"SOUNDON", "false"}});
+  ASSERT_EQ(embed.SetWindow(0, 0, 100, 60), fp::npapi::NPERR_NO_ERROR);
+  {
+    const S kept = embed.Scriptable();
+    EndDuringPopup(embed);
+    // The popup ends with the instance; the call that ran it comes back.
+    EXPECT_TRUE(browser.Call(kept, "ShowPopupWindow"));
+    EXPECT_FALSE(embed.alive());
+    fp::testing::PumpPending();
+    EXPECT_FALSE(browser.Call(kept, "GetFingerPrintData"));
+  }
+  ExpectCleanPage();
+}
+
+TEST_F(PluginCaptureTest, AutoOpenFalseLeavesTheSensorClosedUntilThePageOpensIt) {
+  for (const char* mode : {"VERIFY", "REGISTER"}) {
+    SCOPED_TRACE(mode);
+    PluginInstance& embed =
+        browser.CreateInstance({{"CTRLTYPE", mode}, {"AUTOOPEN", "false"}, {"SOUNDON", "false"}});
+    const LONG before = Opens();
+    ASSERT_EQ(embed.SetWindow(0, 0, 520, 400), fp::npapi::NPERR_NO_ERROR);
+    fp::testing::PumpPending();
+    EXPECT_EQ(Opens(), before);
+    EXPECT_TRUE(embed.Call("Open", {S::Int(0)}));
+    EXPECT_TRUE(fp::testing::PumpUntil([&] { return Opens() > before; }, 5s));
+    embed.Destroy();
+  }
   ExpectCleanPage();
 }
 
