@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "capture_control/core/core_codes.h"
+#include "capture_control/core/usb_key.h"
 #include "capture_control/dialogs/dialog_messages.h"
 #include "tests/api_server/test_sensor/test_sensor.h"
 #include "tests/capture_control/frontends/npapi/plugin_fixture.h"
@@ -195,6 +197,33 @@ TEST_F(PluginCaptureTest, AutoOpenFalseLeavesTheSensorClosedUntilThePageOpensIt)
     EXPECT_TRUE(fp::testing::PumpUntil([&] { return Opens() > before; }, 5s));
     embed.Destroy();
   }
+  ExpectCleanPage();
+}
+
+TEST_F(PluginCaptureTest, TheUsbKeyModeDrivesTheKeysWithoutADialog) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  SetEnvironmentVariableW(L"PALVOREN_FOLDER", (std::wstring(temp) + L"npapi_plugin").c_str());
+  SetEnvironmentVariableW(L"PALVOREN_KEYS", L"2");
+  registration.reset();
+  registration.emplace(fp::testing::MakeRegistration(
+      CLSID_TestSensor, 45, 1, std::wstring(core::kUsbKeyDeviceName).c_str(), &kInterface,
+      0x173F, 0x0100));
+
+  PluginInstance& embed = browser.CreateInstance({{"CTRLTYPE", "usbkey_device"}});
+  ASSERT_EQ(embed.SetWindow(0, 0, 200, 150), fp::npapi::NPERR_NO_ERROR);
+  RedrawWindow(embed.window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(GetWindow(embed.window(), GW_CHILD), nullptr);
+  EXPECT_TRUE(embed.Call("Open", {S::Int(1)}));
+  EXPECT_TRUE(embed.Call("Close"));
+  EXPECT_EQ(embed.Call("UsbKey_GetiKeyNum")->AsInt(), 2);
+  ASSERT_EQ(embed.Call("UsbKey_OpenCard")->AsInt(), core::kDone);
+  EXPECT_EQ(embed.Call("UsbKey_WriteStrategy", {S::Text("policy")})->AsInt(), core::kDone);
+  EXPECT_EQ(embed.Call("UsbKey_ReadStrategy")->AsText(), "policy");
+  EXPECT_EQ(embed.Call("UsbKey_DelFPData", {S::Text(""), S::Text("R1")})->AsInt(),
+            core::ERR_USBKEY_ARG);
+  EXPECT_EQ(embed.Call("UsbKey_GetPublicKey")->AsText().size(), 2u * core::kUsbKeyPublicKeySize);
+  embed.Destroy();
   ExpectCleanPage();
 }
 
