@@ -79,6 +79,23 @@ class PluginCaptureTest : public PluginTest {
     KillTimer(nullptr, id);
     std::exchange(ending_, nullptr)->Destroy();
   }
+  // Answers Yes to the next question box of this thread, as the user would.
+  static void AnswerYes() {
+    answered_ = false;
+    SetTimer(nullptr, 0, 50, &AnswerWhenAsked);
+  }
+  static void CALLBACK AnswerWhenAsked(HWND, UINT, UINT_PTR id, DWORD) {
+    EnumThreadWindows(GetCurrentThreadId(), &AnswerIfQuestion, 0);
+    if (answered_) KillTimer(nullptr, id);
+  }
+  static BOOL CALLBACK AnswerIfQuestion(HWND window, LPARAM) {
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (std::wstring(name) != L"#32770" || GetDlgItem(window, IDYES) == nullptr) return TRUE;
+    PostMessageW(window, WM_COMMAND, IDYES, 0);
+    answered_ = true;
+    return FALSE;
+  }
   static LONG Opens() {
     TestSensorStatus status{};
     TestSensorGetStatus(&status);
@@ -87,6 +104,7 @@ class PluginCaptureTest : public PluginTest {
 
   static inline std::vector<std::pair<std::uint64_t, int>> pending_;
   static inline PluginInstance* ending_ = nullptr;
+  static inline bool answered_ = false;
   std::optional<fp::testing::ScopedRegistration> registration;
 };
 
@@ -149,6 +167,20 @@ TEST_F(PluginCaptureTest, AChildEnrolmentAnnouncesOnlyTheLastQueuedFinger) {
   embed.Call("SetFPVersion", {S::Int(0)});
   const std::string block = embed.Call("GetFingerPrintData")->AsText();
   EXPECT_EQ(block.substr(0, 2), "02") << block;  // two fingers in the block
+  embed.Destroy();
+  ExpectCleanPage();
+}
+
+TEST_F(PluginCaptureTest, FingersTheElementMarksEnrolledStayEnrolled) {
+  PluginInstance& embed = browser.CreateInstance(
+      {{"CTRLTYPE", "REGISTER"}, {"FINGERINFO", "1000000000"}, {"SOUNDON", "false"}});
+  ASSERT_EQ(embed.SetWindow(0, 0, 520, 400), fp::npapi::NPERR_NO_ERROR);
+  // An enrolled finger asks whether to delete it instead of starting a capture; a new one
+  // starts at once (see the child enrolment above).
+  AnswerYes();
+  embed.Call("SelectFingerToReg", {S::Text("R1")});
+  EXPECT_TRUE(fp::testing::PumpUntil([] { return answered_; }, 5s));
+  EXPECT_FALSE(Capturing());
   embed.Destroy();
   ExpectCleanPage();
 }
