@@ -16,7 +16,6 @@ using NPN_MemAllocProcPtr = void*(__cdecl*)(std::uint32_t size);
 using NPN_MemFreeProcPtr = void(__cdecl*)(void* ptr);
 using NPN_GetValueProcPtr = NPError(__cdecl*)(NPP instance, NPNVariable variable, void* value);
 using NPN_GetStringIdentifierProcPtr = NPIdentifier(__cdecl*)(const NPUTF8* name);
-using NPN_UTF8FromIdentifierProcPtr = NPUTF8*(__cdecl*)(NPIdentifier identifier);
 using NPN_CreateObjectProcPtr = NPObject*(__cdecl*)(NPP npp, NPClass* aClass);
 using NPN_RetainObjectProcPtr = NPObject*(__cdecl*)(NPObject* obj);
 using NPN_ReleaseObjectProcPtr = void(__cdecl*)(NPObject* obj);
@@ -28,7 +27,6 @@ using NPN_GetPropertyProcPtr = bool(__cdecl*)(NPP npp, NPObject* obj, NPIdentifi
 using NPN_SetPropertyProcPtr = bool(__cdecl*)(NPP npp, NPObject* obj, NPIdentifier propertyName,
                                               const NPVariant* value);
 using NPN_ReleaseVariantValueProcPtr = void(__cdecl*)(NPVariant* variant);
-using NPN_SetExceptionProcPtr = void(__cdecl*)(NPObject* obj, const NPUTF8* message);
 
 struct NPNetscapeFuncs {
   std::uint16_t size;  // bytes of the table the browser offers
@@ -58,7 +56,7 @@ struct NPNetscapeFuncs {
   void* getstringidentifiers;
   void* getintidentifier;
   void* identifierisstring;
-  NPN_UTF8FromIdentifierProcPtr utf8fromidentifier;
+  void* utf8fromidentifier;
   void* intfromidentifier;
   NPN_CreateObjectProcPtr createobject;
   NPN_RetainObjectProcPtr retainobject;
@@ -72,7 +70,7 @@ struct NPNetscapeFuncs {
   void* hasproperty;
   void* hasmethod;
   NPN_ReleaseVariantValueProcPtr releasevariantvalue;
-  NPN_SetExceptionProcPtr setexception;
+  void* setexception;
   void* pushpopupsenabledstate;
   void* poppopupsenabledstate;
   void* enumerate;

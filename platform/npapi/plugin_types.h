@@ -23,8 +23,6 @@ inline constexpr NPError NPERR_OUT_OF_MEMORY_ERROR = 5;
 inline constexpr NPError NPERR_INCOMPATIBLE_VERSION_ERROR = 8;
 
 inline constexpr NPReason NPRES_DONE = 0;
-inline constexpr NPReason NPRES_NETWORK_ERR = 1;
-inline constexpr NPReason NPRES_USER_BREAK = 2;
 
 // Interface version that a plug-in announces; a browser's table with another major part
 // (the high byte) is refused.
@@ -54,7 +52,7 @@ struct NPRect {
   std::uint16_t right;
 };
 
-enum NPWindowType : int { NPWindowTypeWindow = 1, NPWindowTypeDrawable = 2 };
+enum NPWindowType : int { NPWindowTypeWindow = 1 };
 
 // `window` is the plug-in's HWND for NPWindowTypeWindow.
 struct NPWindow {

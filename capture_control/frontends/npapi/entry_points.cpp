@@ -1,6 +1,5 @@
 // The plug-in's exports and the functions of its plug-in table. No exception leaves them.
 #include <memory>
-#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -31,7 +30,7 @@ NPError __cdecl New(NPMIMEType, NPP npp, std::uint16_t, std::int16_t argc, char*
       std::unique_ptr<CPluginInstance> instance =
           std::make_unique<CPluginInstance>(npp, ReadElementParameters(parameters));
       instance.release();
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
       npp->pdata = nullptr;
       return NPERR_OUT_OF_MEMORY_ERROR;
     }

@@ -230,8 +230,6 @@ void BindScriptIdentifiers() {
   Properties().Bind();
 }
 
-std::size_t ScriptMethodCount() { return CoreMethods().size() + OwnMethods().size(); }
-
 ScriptablePluginObjectBase::ScriptablePluginObjectBase(NPP npp) : ScriptObject(npp) {
   if (npp && npp->pdata) link_ = static_cast<CPluginInstance*>(npp->pdata)->Link();
 }

@@ -46,7 +46,5 @@ class ScriptablePluginObject final : public ScriptablePluginObjectBase {
 
 // Fetches the browser's identifiers of every method and property name (each instance start).
 void BindScriptIdentifiers();
-// The number of script methods and properties, as the page sees them.
-std::size_t ScriptMethodCount();
 
 }  // namespace fp::npapi_plugin

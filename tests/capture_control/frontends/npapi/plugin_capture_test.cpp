@@ -96,6 +96,37 @@ class PluginCaptureTest : public PluginTest {
     answered_ = true;
     return FALSE;
   }
+  // From inside the popup's loop: resizes and repaints the element, notes whether the popup's
+  // dialog moved, and closes the popup.
+  static void ResizeDuringPopup(PluginInstance& embed) {
+    resizing_ = &embed;
+    dialogMoved_.reset();
+    SetTimer(nullptr, 0, 50, &ResizeWhenShown);
+  }
+  static void CALLBACK ResizeWhenShown(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND popup = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &FindPopup, reinterpret_cast<LPARAM>(&popup));
+    HWND dialog = popup ? GetWindow(popup, GW_CHILD) : nullptr;
+    while (dialog && GetClassNameW(dialog, name_, 16) && std::wstring(name_) != L"#32770") {
+      dialog = GetWindow(dialog, GW_HWNDNEXT);
+    }
+    if (dialog == nullptr || resizing_ == nullptr) return;
+    KillTimer(nullptr, id);
+    RECT before{}, after{};
+    GetWindowRect(dialog, &before);
+    resizing_->Resize(77, 55);
+    RedrawWindow(resizing_->window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    GetWindowRect(dialog, &after);
+    dialogMoved_ = !EqualRect(&before, &after);
+    resizing_ = nullptr;
+    PostMessageW(popup, WM_CLOSE, 0, 0);
+  }
+  static BOOL CALLBACK FindPopup(HWND window, LPARAM found) {
+    GetClassNameW(window, name_, 16);
+    if (std::wstring(name_) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
   static LONG Opens() {
     TestSensorStatus status{};
     TestSensorGetStatus(&status);
@@ -105,6 +136,9 @@ class PluginCaptureTest : public PluginTest {
   static inline std::vector<std::pair<std::uint64_t, int>> pending_;
   static inline PluginInstance* ending_ = nullptr;
   static inline bool answered_ = false;
+  static inline PluginInstance* resizing_ = nullptr;
+  static inline std::optional<bool> dialogMoved_;
+  static inline wchar_t name_[16] = {};
   std::optional<fp::testing::ScopedRegistration> registration;
 };
 
@@ -201,6 +235,17 @@ TEST_F(PluginCaptureTest, APopupEnrolmentClosesAfterTheQueuedFinger) {
   ExpectCleanPage();
 }
 
+TEST_F(PluginCaptureTest, ThePopupsDialogStaysPutWhenTheElementChanges) {
+  PluginInstance& embed = browser.CreateInstance({{"SOUNDON", "false"}});
+  ASSERT_EQ(embed.SetWindow(0, 0, 100, 60), fp::npapi::NPERR_NO_ERROR);
+  ResizeDuringPopup(embed);
+  EXPECT_EQ(embed.Call("ShowPopupWindow")->AsText(), "OK");
+  ASSERT_TRUE(dialogMoved_.has_value());
+  EXPECT_FALSE(*dialogMoved_);
+  embed.Destroy();
+  ExpectCleanPage();
+}
+
 TEST_F(PluginCaptureTest, EndingTheInstanceDuringItsPopupIsSafe) {
   PluginInstance& embed = browser.CreateInstance({{"SOUNDON", "false"}});
   ASSERT_EQ(embed.SetWindow(0, 0, 100, 60), fp::npapi::NPERR_NO_ERROR);
@@ -238,9 +283,9 @@ TEST_F(PluginCaptureTest, TheUsbKeyModeDrivesTheKeysWithoutADialog) {
   SetEnvironmentVariableW(L"PALVOREN_FOLDER", (std::wstring(temp) + L"npapi_plugin").c_str());
   SetEnvironmentVariableW(L"PALVOREN_KEYS", L"2");
   registration.reset();
-  registration.emplace(fp::testing::MakeRegistration(
-      CLSID_TestSensor, 45, 1, std::wstring(core::kUsbKeyDeviceName).c_str(), &kInterface,
-      0x173F, 0x0100));
+  registration.emplace(fp::testing::MakeRegistration(CLSID_TestSensor, 45, 1,
+                                                     std::wstring(core::kUsbKeyDeviceName).c_str(),
+                                                     &kInterface, 0x173F, 0x0100));
 
   PluginInstance& embed = browser.CreateInstance({{"CTRLTYPE", "usbkey_device"}});
   ASSERT_EQ(embed.SetWindow(0, 0, 200, 150), fp::npapi::NPERR_NO_ERROR);

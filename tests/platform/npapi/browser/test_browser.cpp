@@ -28,13 +28,6 @@ NPError __cdecl GetValueEntry(NPP npp, NPNVariable variable, void* value) {
 NPIdentifier __cdecl GetStringIdentifierEntry(const NPUTF8* name) {
   return name ? B().Identifier(name) : nullptr;
 }
-NPUTF8* __cdecl UTF8FromIdentifierEntry(NPIdentifier id) {
-  const std::string* name = B().NameOf(id);
-  if (!name) return nullptr;
-  auto* block = static_cast<char*>(B().MemAlloc(static_cast<std::uint32_t>(name->size() + 1)));
-  std::memcpy(block, name->c_str(), name->size() + 1);
-  return block;
-}
 NPObject* __cdecl CreateObjectEntry(NPP npp, NPClass* objectClass) {
   return B().CreateObject(npp, objectClass);
 }
@@ -67,10 +60,6 @@ bool __cdecl SetPropertyEntry(NPP npp, NPObject* object, NPIdentifier id, const 
   return object->_class->setProperty && object->_class->setProperty(object, id, value);
 }
 void __cdecl ReleaseVariantValueEntry(NPVariant* value) { B().ReleaseVariantValue(value); }
-void __cdecl SetExceptionEntry(NPObject*, const NPUTF8* message) {
-  B().Fault(std::string("plug-in raised a script exception: ") + (message ? message : ""));
-}
-
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -263,7 +252,6 @@ void TestBrowser::InitialiseTable() {
   functions_.memfree = &MemFreeEntry;
   functions_.getvalue = &GetValueEntry;
   functions_.getstringidentifier = &GetStringIdentifierEntry;
-  functions_.utf8fromidentifier = &UTF8FromIdentifierEntry;
   functions_.createobject = &CreateObjectEntry;
   functions_.retainobject = &RetainObjectEntry;
   functions_.releaseobject = &ReleaseObjectEntry;
@@ -271,7 +259,6 @@ void TestBrowser::InitialiseTable() {
   functions_.getproperty = &GetPropertyEntry;
   functions_.setproperty = &SetPropertyEntry;
   functions_.releasevariantvalue = &ReleaseVariantValueEntry;
-  functions_.setexception = &SetExceptionEntry;
 }
 
 bool TestBrowser::Load(const wchar_t* library) {
