@@ -8,6 +8,7 @@
 #include "capture_control/dialogs/texts.h"
 #include "capture_control/frontends/npapi/script_objects.h"
 #include "platform/npapi/dom_event.h"
+#include "platform/ui/gdi_owners.h"
 #include "platform/win32/text_conversion.h"
 
 namespace fp::npapi_plugin {
@@ -152,14 +153,8 @@ void CPluginInstance::RestoreWindow() noexcept {
   windowReady_ = false;
 }
 
-void CPluginInstance::ApplyDeviceSettings(dialogs::RegDlg& dialog) const {
-  dialog.m_nImgType = settings_.imgType;
-  dialog.m_nFeatureThreshold = settings_.featureNumThreshold;
-  dialog.m_nCreateSPInfo = settings_.createSPInfo;
-  dialog.m_AutoOpen = settings_.autoOpen;
-}
-
-void CPluginInstance::ApplyDeviceSettings(dialogs::VerifyDlg& dialog) const {
+template <typename Dialog>
+void CPluginInstance::ApplyDeviceSettings(Dialog& dialog) const {
   dialog.m_nImgType = settings_.imgType;
   dialog.m_nFeatureThreshold = settings_.featureNumThreshold;
   dialog.m_nCreateSPInfo = settings_.createSPInfo;
@@ -336,15 +331,12 @@ LRESULT CPluginInstance::OnMessage(HWND window, UINT message, WPARAM wParam, LPA
       if (dialogsCreated_) PlaceChildDialog(LOWORD(lParam), HIWORD(lParam), false);
       break;
     case WM_PAINT: {
-      PAINTSTRUCT paint{};
-      HDC dc = BeginPaint(window, &paint);
+      const ui::PaintScope paint(window);
       RECT client{};
       GetClientRect(window, &client);
-      HBRUSH brush = CreateSolidBrush(kFrameColour);
-      FrameRect(dc, &client, brush);
-      DeleteObject(brush);
+      const ui::UniqueBrush frame(CreateSolidBrush(kFrameColour));
+      FrameRect(paint.dc(), &client, frame.get());
       PlaceChildDialog(client.right, client.bottom, true);
-      EndPaint(window, &paint);
       break;
     }
     case WM_TIMER:

@@ -60,8 +60,9 @@ class CPluginInstance {
 
  private:
   void AttachDialogs();
-  void ApplyDeviceSettings(dialogs::RegDlg& dialog) const;
-  void ApplyDeviceSettings(dialogs::VerifyDlg& dialog) const;
+  // The element's capture settings, into an enrolment or verification dialog.
+  template <typename Dialog>
+  void ApplyDeviceSettings(Dialog& dialog) const;
   void PublishPageGlobals();
   // A dialog of the plug-in window's own (the child modes); popup dialogs are the popup's.
   bool HostsChildDialog() const noexcept;
