@@ -176,9 +176,10 @@ TEST_F(PluginTest, ScriptObjectsOutliveTheirInstanceAndThenFailCleanly) {
     const S object = embed.Scriptable();
     const S pluginobj = *browser.Global("pluginobj");
     const S type = *embed.Get("PluginType");
+    const S made = *browser.Construct(type);
     ASSERT_EQ(embed.Destroy(), fp::npapi::NPERR_NO_ERROR);
 
-    for (const S* o : {&object, &pluginobj}) {
+    for (const S* o : {&object, &pluginobj, &made}) {
       EXPECT_FALSE(browser.Call(*o, "GetFingerPrintData"));
       EXPECT_FALSE(browser.Call(*o, "ModifyFingerprint"));
       EXPECT_FALSE(browser.Get(*o, "PluginType"));
