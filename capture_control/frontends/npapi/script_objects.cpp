@@ -35,14 +35,10 @@ int g_bar = 17;
 Reply Number(int value) { return Reply::Number(value); }
 Reply Text(std::string text) { return Reply::Text(std::move(text)); }
 
-// The GetFeature text: the verification feature as upper-case hexadecimal, kept within the
-// 8000-character buffer it has always been built in.
+// The GetFeature text: the verification feature as upper-case hexadecimal.
 std::string FeatureHex(dialogs::VerifyDlg& dialog) {
   const std::lock_guard lock(dialog.m_FeatureMutex);
-  std::string hex = HexEncode(dialog.m_FeatureInfo.Data());
-  constexpr std::size_t kBufferCharacters = 8000;
-  if (hex.size() >= kBufferCharacters) hex.resize(kBufferCharacters - 1);
-  return hex;
+  return HexEncode(dialog.m_FeatureInfo.Data());
 }
 
 // Open and Close act on the dialog of the current operation, when it has a window: a popup's
