@@ -124,6 +124,15 @@ bool CPluginInstance::Remove(CPluginInstance* instance) {
   return true;
 }
 
+void CPluginInstance::RemoveWaiting() noexcept {
+  auto& pending = PendingDeletions();
+  for (const auto& [timer, instance] : pending) {
+    KillTimer(nullptr, timer);
+    std::unique_ptr<CPluginInstance> owned(instance);
+  }
+  pending.clear();
+}
+
 void CPluginInstance::DeleteWhenIdle(CPluginInstance* instance) {
   if (Remove(instance)) return;
   // Our own calls delete it when the last one returns (Busy); a dialog's handler cannot tell

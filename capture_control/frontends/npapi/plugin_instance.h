@@ -31,6 +31,9 @@ class CPluginInstance {
   static void End(CPluginInstance* instance) noexcept;
   // Deletes an ended instance when nothing of it is on the stack; false when it must wait.
   static bool Remove(CPluginInstance* instance);
+  // Deletes the ended instances still waiting, before the library goes (NP_Shutdown): the
+  // browser calls it with nothing of the plug-in on the stack.
+  static void RemoveWaiting() noexcept;
 
   // Keeps the instance alive over a call that may run script, a popup or a dialog.
   class Busy {

@@ -92,6 +92,8 @@ class PluginCaptureTest : public PluginTest {
     wchar_t name[16] = {};
     GetClassNameW(window, name, 16);
     if (std::wstring(name) != L"#32770" || GetDlgItem(window, IDYES) == nullptr) return TRUE;
+    // A tab closed while the dialog asks: the instance ends under the question.
+    if (ending_) std::exchange(ending_, nullptr)->Destroy();
     PostMessageW(window, WM_COMMAND, IDYES, 0);
     answered_ = true;
     return FALSE;
@@ -216,6 +218,22 @@ TEST_F(PluginCaptureTest, FingersTheElementMarksEnrolledStayEnrolled) {
   EXPECT_TRUE(fp::testing::PumpUntil([] { return answered_; }, 5s));
   EXPECT_FALSE(Capturing());
   embed.Destroy();
+  ExpectCleanPage();
+}
+
+TEST_F(PluginCaptureTest, EndingTheInstanceWhileItsDialogAsksIsSafe) {
+  PluginInstance& embed = browser.CreateInstance(
+      {{"CTRLTYPE", "REGISTER"}, {"FINGERINFO", "1000000000"}, {"SOUNDON", "false"}});
+  ASSERT_EQ(embed.SetWindow(0, 0, 520, 400), fp::npapi::NPERR_NO_ERROR);
+  {
+    const S kept = embed.Scriptable();
+    ending_ = &embed;
+    AnswerYes();
+    browser.Call(kept, "SelectFingerToReg", {S::Text("R1")});
+    EXPECT_TRUE(answered_);
+    EXPECT_FALSE(embed.alive());
+    EXPECT_FALSE(browser.Call(kept, "GetCurrentFingerPos"));
+  }
   ExpectCleanPage();
 }
 
