@@ -51,7 +51,6 @@ class VariantValue {
 
   // The slot to hand the browser; call once.
   NPVariant* out() noexcept { return &value_; }
-  const NPVariant& get() const noexcept { return value_; }
   // The object it holds, with a reference of its own; empty for any other value.
   ObjectRef TakeObject() noexcept;
 

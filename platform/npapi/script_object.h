@@ -70,11 +70,4 @@ ObjectRef CreateScriptObject(NPP npp) noexcept {
   return ObjectRef::Adopt(CreateObject(npp, ClassOf<T>()));
 }
 
-// The object behind `object` when it is one of type T, else null.
-template <typename T>
-T* ObjectOf(NPObject* object) noexcept {
-  if (object == nullptr || object->_class != ClassOf<T>()) return nullptr;
-  return static_cast<T*>(static_cast<ScriptObject*>(object));
-}
-
 }  // namespace fp::npapi

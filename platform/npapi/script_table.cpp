@@ -19,8 +19,6 @@ bool Reply::Deliver(NPVariant* result) && {
     *result = Int32Variant(*number);
   } else if (const auto* text = std::get_if<std::string>(&value_)) {
     return SetStringResult(*text, result);
-  } else if (auto* object = std::get_if<ObjectRef>(&value_)) {
-    SetObjectResult(std::move(*object), result);
   }
   return true;
 }

@@ -25,7 +25,6 @@ class ScriptArgs {
   std::string Text(std::size_t index) const;
   // A number argument ('n'); see VariantNumber.
   std::int32_t Number(std::size_t index) const noexcept;
-  const NPVariant& Raw(std::size_t index) const noexcept { return values_[index]; }
 
  private:
   std::span<const NPVariant> values_;
@@ -39,14 +38,13 @@ class Reply {
   static Reply Nothing() { return Reply(std::monostate{}); }
   static Reply Number(std::int32_t value) { return Reply(value); }
   static Reply Text(std::string text) { return Reply(std::move(text)); }
-  static Reply Object(ObjectRef object) { return Reply(std::move(object)); }
 
   // Hands the value to the browser; false for a failure or when a text cannot be allocated.
   bool Deliver(NPVariant* result) &&;
 
  private:
   struct Failed {};
-  using Value = std::variant<Failed, std::monostate, std::int32_t, std::string, ObjectRef>;
+  using Value = std::variant<Failed, std::monostate, std::int32_t, std::string>;
   explicit Reply(Value value) : value_(std::move(value)) {}
   Value value_;
 };
@@ -65,8 +63,6 @@ class IdentifierSet {
   void Bind();
   // The position of `id` among the names, or -1.
   int Find(NPIdentifier id) const noexcept;
-  NPIdentifier operator[](std::size_t index) const noexcept { return ids_[index]; }
-  std::size_t size() const noexcept { return names_.size(); }
 
  private:
   std::vector<const char*> names_;
@@ -90,7 +86,6 @@ class MethodTable {
 
   void Bind() { names_.Bind(); }
   bool Has(NPIdentifier id) const noexcept { return names_.Find(id) >= 0; }
-  std::size_t size() const noexcept { return methods_.size(); }
 
   // Calls the method named `id` on `target` (null when there is none) and fills `result`;
   // false when the name is not in the table, the arguments do not match or the call fails.

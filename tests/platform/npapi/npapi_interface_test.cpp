@@ -170,7 +170,7 @@ TEST(ScriptObjects, TheClassTableReachesTheObjectAndItsDefaultsRefuse) {
   {
     ObjectRef object = CreateScriptObject<CounterObject>(&npp);
     ASSERT_TRUE(object);
-    EXPECT_EQ(ObjectOf<CounterObject>(object.get())->npp(), &npp);
+    EXPECT_EQ(static_cast<CounterObject*>(static_cast<ScriptObject*>(object.get()))->npp(), &npp);
     NPClass* c = object.get()->_class;
     EXPECT_EQ(c->structVersion, 3u);
     NPVariant result = VoidVariant();
