@@ -14,8 +14,8 @@ constexpr int kCodeSlots = 100;
 constexpr DWORD kLockMilliseconds = 2 * kHolderAnswerMilliseconds + 1000;
 
 struct Holder {
-  std::uint64_t ticket;        // process id in the high half, a number of the process in the low
-  std::uint64_t processStart;  // the process's creation time, against reused process ids
+  volatile LONG64 ticket;        // process id in the high half, a number of the process in the low
+  volatile LONG64 processStart;  // the process's creation time, against reused process ids
 };
 
 // Shared by every process that loads the library.
@@ -84,25 +84,34 @@ class CodeLock {
 };
 
 void ClearHolder(int deviceCode) {
-  g_DeviceHolders[deviceCode] = {0, 0};
+  InterlockedExchange64(&g_DeviceHolders[deviceCode].ticket, 0);
   InterlockedExchange(&g_DeviceInUse[deviceCode], 0);
 }
 
+// Clears the record only while it still names `ticket`.
+void ReleaseHolder(int deviceCode, std::uint64_t ticket) {
+  if (InterlockedCompareExchange64(&g_DeviceHolders[deviceCode].ticket, 0, LONG64(ticket)) ==
+      LONG64(ticket))
+    InterlockedExchange(&g_DeviceInUse[deviceCode], 0);
+}
+
 // The recorded holder's process while it still runs; empty when it is gone.
-win32::UniqueHandle LiveHolderProcess(const Holder& holder) {
-  win32::UniqueHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
-                                          DWORD(holder.ticket >> 32)));
+win32::UniqueHandle LiveHolderProcess(int deviceCode) {
+  const std::uint64_t ticket = std::uint64_t(g_DeviceHolders[deviceCode].ticket);
+  const std::uint64_t start = std::uint64_t(g_DeviceHolders[deviceCode].processStart);
+  if (ticket == 0) return {};
+  win32::UniqueHandle process(
+      OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(ticket >> 32)));
   if (!process || WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT ||
-      ProcessStart(process.get()) != holder.processStart)
+      ProcessStart(process.get()) != start)
     return {};
   return process;
 }
 
 // Under the code's lock: asks the recorded holder to close and waits for its answer.
 short TakeFromHolder(int deviceCode, const CodeObjects& objects) {
-  const Holder holder = g_DeviceHolders[deviceCode];
-  if (g_DeviceInUse[deviceCode] == 0 || holder.ticket == 0) return kOk;
-  const win32::UniqueHandle process = LiveHolderProcess(holder);
+  if (g_DeviceInUse[deviceCode] == 0 || g_DeviceHolders[deviceCode].ticket == 0) return kOk;
+  const win32::UniqueHandle process = LiveHolderProcess(deviceCode);
   if (process) {
     ResetEvent(objects.answer);
     SetEvent(objects.request);
@@ -159,11 +168,11 @@ short DeviceGuard::Open(int deviceCode, int mode) {
   opened_ = true;
   deviceCode_ = deviceCode;
   // A mode-0 opening beside a live holder stays unregistered and closes by itself.
-  const bool free =
-      g_DeviceInUse[deviceCode] == 0 || !LiveHolderProcess(g_DeviceHolders[deviceCode]);
+  const bool free = g_DeviceInUse[deviceCode] == 0 || !LiveHolderProcess(deviceCode);
   if (!free) return kOk;
   ticket_ = NewTicket();
-  g_DeviceHolders[deviceCode] = {ticket_, ProcessStart(GetCurrentProcess())};
+  g_DeviceHolders[deviceCode].processStart = LONG64(ProcessStart(GetCurrentProcess()));
+  InterlockedExchange64(&g_DeviceHolders[deviceCode].ticket, LONG64(ticket_));
   InterlockedExchange(&g_DeviceInUse[deviceCode], 1);
   ResetEvent(objects.request);
   stop_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -175,7 +184,10 @@ void DeviceGuard::DeviceThread(HANDLE request, HANDLE answer) {
   const HANDLE waits[] = {request, stop_.get()};
   const DWORD wait = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
   if (opened_.exchange(false)) close_();
-  if (wait == WAIT_OBJECT_0) SetEvent(answer);
+  if (wait != WAIT_OBJECT_0) return;
+  // Also when the requester gave up waiting: a later one must not ask a holder that is gone.
+  ReleaseHolder(deviceCode_, ticket_);
+  SetEvent(answer);
 }
 
 void DeviceGuard::EndDeviceThread() {
@@ -195,7 +207,7 @@ void DeviceGuard::Close() {
   const CodeObjects& objects = ObjectsOf(deviceCode_);
   const CodeLock lock(objects.lock);
   // Ours only while the record still names this guard: a handover already replaced it.
-  if (ticket_ != 0 && g_DeviceHolders[deviceCode_].ticket == ticket_) ClearHolder(deviceCode_);
+  if (ticket_ != 0) ReleaseHolder(deviceCode_, ticket_);
   EndDeviceThread();
   if (opened_.exchange(false)) close_();
 }

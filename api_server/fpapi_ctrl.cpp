@@ -18,7 +18,6 @@ namespace fp::api {
 namespace {
 
 constexpr int kTypeLibraryResource = 1;
-constexpr short kCapturingAlready = -2016;
 
 template <typename Body>
 HRESULT Guarded(Body&& body) {

@@ -216,14 +216,13 @@ HRESULT STDMETHODCALLTYPE CPlindevCtrl::GetDataByIndex(LONG, BSTR*) {
 }
 
 HRESULT STDMETHODCALLTYPE CPlindevCtrl::EnumConnectionPoints(IEnumConnectionPoints** points) {
-  if (!points) return E_POINTER;
-  *points = nullptr;
-  return E_NOTIMPL;
+  com::ConnectionPoint* const all[] = {&ownEvents_, &sensorEvents_};
+  return com::EnumConnectionPointsOf(all, points);
 }
 
 HRESULT STDMETHODCALLTYPE CPlindevCtrl::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
-  com::ConnectionPoint* const points[] = {&ownEvents_, &sensorEvents_};
-  return com::FindConnectionPointIn(points, iid, point);
+  com::ConnectionPoint* const all[] = {&ownEvents_, &sensorEvents_};
+  return com::FindConnectionPointIn(all, iid, point);
 }
 
 HRESULT STDMETHODCALLTYPE CPlindevCtrl::InterfaceSupportsErrorInfo(REFIID iid) {

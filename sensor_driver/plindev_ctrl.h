@@ -67,7 +67,7 @@ class CPlindevCtrl final : public com::ComObject<com::DispatchImpl<IPlindevCtrl>
   com::ConnectionPoint ownEvents_;
   com::ConnectionPoint sensorEvents_;
   std::unique_ptr<CSensorK38> device_;
-  bool opened_ = false;
+  std::atomic<bool> opened_{false};
   // The capture thread while it fires; a last Release there is carried out after the event.
   std::atomic<DWORD> firingThread_{0};
   std::atomic<bool> releasedWhileFiring_{false};

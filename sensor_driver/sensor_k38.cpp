@@ -116,6 +116,7 @@ short CSensorK38::OpenDevice() {
   if (thread_ || module_) {
     StopCaptureThread(lock);
     CloseModule();
+    opened_ = false;
   }
   const short result = OpenModule();
   if (result < 0) return result;

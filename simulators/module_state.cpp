@@ -8,6 +8,7 @@
 namespace fp::sim {
 namespace {
 
+// Marks an initialised state file; a new layout of ModuleState takes a new value.
 constexpr std::uint32_t kMagic = 0x4B333801;
 
 std::wstring ModuleName() {

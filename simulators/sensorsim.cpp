@@ -78,7 +78,11 @@ int main(int argc, char** argv) {
   if (command == "unplug" && argc == 2) return PlugOrUnplug(false);
   if (command == "press" && argc >= 3) return Press(argc - 2, argv + 2);
   if (command == "fault" && argc == 3) return SetFault(argv[2]);
-  if (command == "model" && argc == 3) return fp::sim::SetModel(argv[2]) ? 0 : 1;
+  if (command == "model" && argc == 3) {
+    if (fp::sim::SetModel(argv[2])) return 0;
+    std::fputs("sensorsim: a model name has at most 15 characters\n", stderr);
+    return 1;
+  }
   if (command == "reset" && argc == 2) return fp::sim::ResetModule() ? 0 : 1;
   if (command == "status" && argc == 2) {
     const fp::sim::ModuleStatus status = fp::sim::ReadStatus();

@@ -22,6 +22,8 @@ constexpr wchar_t kInterfaceText[] = L"{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
 constexpr wchar_t kInstanceId[] = L"USB\\VID_173F&PID_070E\\1";
 constexpr wchar_t kInterfaceKey[] = L"##?#USB#VID_173F&PID_070E#1#";
 constexpr wchar_t kInterfacePath[] = L"\\\\?\\USB#VID_173F&PID_070E#1#";
+// How long one window may take to answer; the message still reaches a slower one later.
+constexpr UINT kAnswerMilliseconds = 500;
 
 class DeviceInfoSet {
  public:
@@ -68,6 +70,32 @@ bool SetUsbDevicePresent(bool present) {
          win32::SetDword(key.get(), L"Linked", present ? 1 : 0) == ERROR_SUCCESS;
 }
 
+namespace {
+
+struct Announcement {
+  WPARAM event;
+  LPARAM notice;
+};
+
+void SendNotice(HWND window, const Announcement& announcement) {
+  DWORD_PTR ignored = 0;
+  ::SendMessageTimeoutW(window, WM_DEVICECHANGE, announcement.event, announcement.notice,
+                        SMTO_ABORTIFHUNG | SMTO_NORMAL, kAnswerMilliseconds, &ignored);
+}
+
+BOOL CALLBACK NoticeChild(HWND window, LPARAM announcement) {
+  SendNotice(window, *reinterpret_cast<const Announcement*>(announcement));
+  return TRUE;
+}
+
+BOOL CALLBACK NoticeTopLevel(HWND window, LPARAM announcement) {
+  NoticeChild(window, announcement);
+  ::EnumChildWindows(window, NoticeChild, announcement);
+  return TRUE;
+}
+
+}  // namespace
+
 void AnnounceUsbDevice(bool present) {
   const std::wstring name = std::wstring(kInterfacePath) + kInterfaceText;
   const size_t size =
@@ -78,10 +106,17 @@ void AnnounceUsbDevice(bool present) {
   notice->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
   notice->dbcc_classguid = kUsbDeviceInterface;
   name.copy(notice->dbcc_name, name.size());
-  DWORD_PTR ignored = 0;
-  ::SendMessageTimeoutW(
-      HWND_BROADCAST, WM_DEVICECHANGE, present ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE,
-      reinterpret_cast<LPARAM>(notice), SMTO_ABORTIFHUNG | SMTO_NORMAL, 2000, &ignored);
+  const Announcement announcement{
+      static_cast<WPARAM>(present ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE),
+      reinterpret_cast<LPARAM>(notice)};
+  // The system tells the windows that registered for the device; which ones did is not known
+  // here, so every window hears it: top-level, child and message-only.
+  const LPARAM context = reinterpret_cast<LPARAM>(&announcement);
+  ::EnumWindows(NoticeTopLevel, context);
+  for (HWND window = ::FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); window;
+       window = ::FindWindowExW(HWND_MESSAGE, window, nullptr, nullptr)) {
+    NoticeTopLevel(window, context);
+  }
 }
 
 }  // namespace fp::sim

@@ -6,8 +6,8 @@ namespace fp::sim {
 
 // Makes the device interface present (linked) or absent; false when SetupAPI refuses.
 bool SetUsbDevicePresent(bool present);
-// Sends DBT_DEVICEARRIVAL or DBT_DEVICEREMOVECOMPLETE for the device interface to every
-// top-level window of the desktop.
+// Sends DBT_DEVICEARRIVAL or DBT_DEVICEREMOVECOMPLETE for the device interface to every window
+// of the desktop, children and message-only windows included.
 void AnnounceUsbDevice(bool present);
 
 }  // namespace fp::sim

@@ -47,7 +47,9 @@ bool MoveMatching(CorrespondenceList& from, int Correspondence::*side, int minut
 }
 
 // A tangle in one list tangles the correspondences of the other two lists that share a minutia
-// with it, until nothing changes.
+// with it, in rounds over the three tangle lists until nothing changes. The one-to-one lists only
+// lose entries, so a tangle moves all it ever will when first visited; each round visits only
+// the tangles added since the round before.
 void SpreadTangles(Alignment& a) {
   using C = Correspondence;
   CorrespondenceList& l1 = *a.lists[0];
@@ -56,20 +58,21 @@ void SpreadTangles(Alignment& a) {
   CorrespondenceList& t1 = *a.tangles[0];
   CorrespondenceList& t2 = *a.tangles[1];
   CorrespondenceList& t3 = *a.tangles[2];
+  std::size_t done1 = 0, done2 = 0, done3 = 0;
   for (bool changed = true; changed;) {
     changed = false;
-    for (std::size_t i = 0; i < t1.size(); ++i) {
-      const C c = t1[i];  // (base, p1)
+    for (; done1 < t1.size(); ++done1) {
+      const C c = t1[done1];  // (base, p1)
       changed |= MoveMatching(l2, &C::first, c.first, t2);
       changed |= MoveMatching(l3, &C::first, c.second, t3);
     }
-    for (std::size_t i = 0; i < t2.size(); ++i) {
-      const C c = t2[i];  // (base, p2)
+    for (; done2 < t2.size(); ++done2) {
+      const C c = t2[done2];  // (base, p2)
       changed |= MoveMatching(l1, &C::first, c.first, t1);
       changed |= MoveMatching(l3, &C::second, c.second, t3);
     }
-    for (std::size_t i = 0; i < t3.size(); ++i) {
-      const C c = t3[i];  // (p1, p2)
+    for (; done3 < t3.size(); ++done3) {
+      const C c = t3[done3];  // (p1, p2)
       changed |= MoveMatching(l1, &C::second, c.first, t1);
       changed |= MoveMatching(l2, &C::second, c.second, t2);
     }
@@ -116,19 +119,6 @@ void LabelTangles(Alignment& a, Labels& labels) {
       }
     }
   }
-}
-
-// Directions of a full turn averaged the short way round.
-int MeanDirection(std::initializer_list<int> directions) {
-  int largest = 0, smallest = 240, sum = 0;
-  for (int d : directions) {
-    largest = std::max(largest, d);
-    smallest = std::min(smallest, d);
-  }
-  const bool wraps = largest - smallest >= 120;
-  for (int d : directions) sum += wraps && d >= 120 ? d - 240 : d;
-  const int mean = sum / static_cast<int>(directions.size());
-  return mean < 0 ? mean + 240 : mean;
 }
 
 struct MinutiaRef {
@@ -236,6 +226,18 @@ int ChooseBase(const ConsolidationWork& work) {
 }
 
 }  // namespace
+
+int MeanDirection(std::initializer_list<int> directions) {
+  int largest = 0, smallest = 240, sum = 0;
+  for (int d : directions) {
+    largest = std::max(largest, d);
+    smallest = std::min(smallest, d);
+  }
+  const bool wraps = largest - smallest >= 120;
+  for (int d : directions) sum += wraps && d >= 120 ? d - 240 : d;
+  const int mean = sum / static_cast<int>(directions.size());
+  return mean < 0 ? mean + 240 : mean;
+}
 
 int MatchPairwise(MatchWorkArea& work, const FPAlgContext& context, const DecodedFeature& probe,
                   ComparisonBlock& block, int threshold) {

@@ -3,6 +3,7 @@
 // them, brought onto the base impression and averaged.
 
 #include <array>
+#include <initializer_list>
 
 #include "algorithm/enrolment/correspondences.h"
 #include "algorithm/matching/match_result.h"
@@ -42,6 +43,10 @@ int ConsolidateImpressions(const std::array<const DecodedFeature*, kImpressions>
                            DecodedFeature& templateFeature, int threshold,
                            const FPAlgContext& context, MatchWorkArea& work,
                            ConsolidationWork& consolidation);
+
+// The mean of two or three directions (0..239), taken the short way round: when they spread
+// over half a turn or more, those of 120 and above count as negative.
+int MeanDirection(std::initializer_list<int> directions);
 
 // Orders the minutiae by y with a selection sort: position i takes the first smallest y among
 // positions i onwards, by exchange.

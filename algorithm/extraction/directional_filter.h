@@ -23,14 +23,15 @@ struct DirectionalFilterSettings {
   int levelCount;
 };
 
-// Plans the filter from the grey image: background pixels and pixels near a singular point get
-// no pass.
+// Plans the filter from the grey image: a new orientation per pixel, and a level from its clarity
+// (directional_level.h); background pixels and pixels near a singular point get level 0.
 DirectionalFilterPlan DirectionalFilter(const Image& grey, const Image& mask, const Image& work,
                                         std::span<const SingularPoint> singularPoints,
                                         const DirectionalFilterSettings& settings);
 
-// Smooths grey along the plan's orientations, pass after pass, until every level has counted
-// down to 0; the levels of plan.work end at 0.
+// Smooths grey along the plan's mask orientations, pass after pass, each pass reading the image
+// as the previous one left it, until every level of work has counted down to 0 (at most seven
+// passes); work's other bits are kept.
 Image DirectionalFilterApply(const Image& grey, const Image& mask, Image& work);
 
 }  // namespace fp

@@ -1,13 +1,12 @@
 #include "algorithm/extraction/extraction_pipeline.h"
 
 #include <algorithm>
-#include <memory>
-#include <new>
 #include <vector>
 
 #include "algorithm/extraction/binarize.h"
 #include "algorithm/extraction/block_orientation.h"
 #include "algorithm/extraction/dilate_foreground_mask.h"
+#include "algorithm/extraction/feature_output.h"
 #include "algorithm/extraction/directional_filter.h"
 #include "algorithm/extraction/fill_mask_holes.h"
 #include "algorithm/extraction/foreground_mask.h"
@@ -19,14 +18,12 @@
 #include "algorithm/extraction/minutiae_filter.h"
 #include "algorithm/extraction/normalize_contrast.h"
 #include "algorithm/extraction/pixel_orientation.h"
-#include "algorithm/extraction/resample.h"
-#include "algorithm/extraction/singular_candidates.h"
-#include "algorithm/extraction/singular_points.h"
 #include "algorithm/extraction/repair_bridge.h"
 #include "algorithm/extraction/repair_clean.h"
+#include "algorithm/extraction/singular_candidates.h"
+#include "algorithm/extraction/singular_points.h"
 #include "algorithm/extraction/smooth_along_orientation.h"
 #include "algorithm/extraction/thinning.h"
-#include "algorithm/record/record_codec.h"
 
 namespace fp {
 namespace {
@@ -34,56 +31,6 @@ namespace {
 constexpr std::uint8_t kBackgroundBit = 0x80;
 // Below this mean clarity an image is clear enough for the minutiae's texture test.
 constexpr int kTextureTestClarity = 96;
-
-void Notify(const StageObserver& observer, std::string_view stage, const Image& image) {
-  if (observer) {
-    observer(stage, image);
-  }
-}
-
-void StoreOrientationMap(const Image& blockMap, DecodedFeature& feature) {
-  feature.mapColumns = std::min(blockMap.width(), kMaxMapSide);
-  feature.mapRows = std::min(blockMap.height(), kMaxMapSide);
-  for (int row = 0; row < feature.mapRows; ++row) {
-    std::copy_n(blockMap.row(row), feature.mapColumns, feature.map[row]);
-  }
-}
-
-void StoreSingularPoints(const std::vector<SingularPoint>& points, DecodedFeature& feature) {
-  feature.singularCount = std::min(static_cast<int>(points.size()), fp::kMaxSingularPoints);
-  for (int i = 0; i < feature.singularCount; ++i) {
-    feature.singularX[i] = points[i].x;
-    feature.singularY[i] = points[i].y;
-    feature.singularDirection[i] = points[i].direction;
-    feature.singularType[i] = points[i].type;
-  }
-}
-
-void StoreMinutiae(const std::vector<Minutia>& minutiae, DecodedFeature& feature) {
-  feature.minutiaCount = std::min(static_cast<int>(minutiae.size()), fp::kMaxMinutiae);
-  for (int i = 0; i < feature.minutiaCount; ++i) {
-    feature.minutiaX[i] = minutiae[i].x;
-    feature.minutiaY[i] = minutiae[i].y;
-    feature.minutiaDirection[i] = minutiae[i].direction;
-    feature.minutiaType[i] = minutiae[i].type;
-    feature.minutiaQuality[i] = minutiae[i].quality;
-  }
-}
-
-// Blackens each minutia's pixel and its neighbours inside the image.
-void MarkMinutiae(const DecodedFeature& feature, int count, Image& image) {
-  for (int i = 0; i < count; ++i) {
-    for (int dy = -1; dy <= 1; ++dy) {
-      for (int dx = -1; dx <= 1; ++dx) {
-        const int x = feature.minutiaX[i] + dx;
-        const int y = feature.minutiaY[i] + dy;
-        if (image.contains(x, y)) {
-          image.at(x, y) = 0;
-        }
-      }
-    }
-  }
-}
 
 // The mask with the background bit of the filled copy, its orientations kept.
 Image WithBackgroundOf(const Image& mask, const Image& filled) {
@@ -97,9 +44,159 @@ Image WithBackgroundOf(const Image& mask, const Image& filled) {
   return result;
 }
 
-Image BinarizeAdaptively(const Image& quality, const Image& grey, const FPAlgContext& context) {
-  return BinarizeByQualityBands(quality, grey, context.binBand1, context.binBand2,
+// The images of one pipeline run; each phase takes them as the previous one left them.
+struct PipelineRun {
+  const FPAlgContext& context;
+  const StageObserver& observer;
+  Image grey;  // the working image, in the end the marked skeleton
+  Image work;  // in turn the normalised image, the clarity map, the quality map
+  Image mask;  // bits 0-6 ridge orientation, bit 7 background
+  std::vector<SingularPoint> singularPoints;
+  std::uint8_t meanClarity = 255;
+
+  void Notify(std::string_view stage, const Image& image) const {
+    if (observer) {
+      observer(stage, image);
+    }
+  }
+};
+
+// Smoothing, then the contrast-normalised image that the orientation is estimated from.
+void Enhance(PipelineRun& run) {
+  const FPAlgContext& context = run.context;
+  run.grey = MeanFilter3x3(run.grey);
+  run.Notify("mean", run.grey);
+  if (context.extraMeanPass != 0) {
+    run.grey = MeanFilter3x3(run.grey);
+  }
+  const Image localMean = BoxMeanFilter(run.grey, context.meanWindow);
+  run.work = NormalizeContrast(run.grey, localMean, context.contrastWindow);
+  run.work = MeanFilter3x3(MeanFilter3x3(run.work));
+  if (context.extraMeanPass != 0) {
+    run.work = MeanFilter3x3(run.work);
+  }
+  run.Notify("normalized", run.work);
+}
+
+// Block orientation map and singular points; pixel orientations into the mask, clarity into
+// the work image.
+void EstimateRidgeFlow(PipelineRun& run, DecodedFeature& feature) {
+  const FPAlgContext& context = run.context;
+  const BlockOrientation blocks = ComputeBlockOrientation(run.work, context.blockContrastMin);
+  const Image blockMap = BuildBlockMask(blocks.orientation, blocks.clarity, context.blockUsableMax);
+  run.Notify("block_map", blockMap);
+  StoreOrientationMap(blockMap, feature);
+  const std::vector<SingularCandidate> candidates = FindSingularCandidates(blockMap);
+
+  if (context.orientWindow == context.clarityWindow && context.squaredDifferences == 0) {
+    PixelOrientationField field =
+        ComputePixelOrientation(run.work, context.orientWindow, context.pixelContrastMin);
+    run.mask = std::move(field.orientation);
+    run.work = std::move(field.clarity);
+  } else {
+    run.mask = ComputePixelOrientationOnly(run.work, context.orientWindow,
+                                           context.squaredDifferences != 0);
+    run.work = ComputeClarityMap(run.work, context.clarityWindow, context.pixelContrastMin);
+  }
+  run.Notify("orientation", run.mask);
+  run.Notify("clarity", run.work);
+  run.singularPoints = LocateSingularPoints(run.mask, candidates);
+  StoreSingularPoints(run.singularPoints, feature);
+}
+
+// The background bit of the mask, and the mean clarity of the finger area.
+void SeparateForeground(PipelineRun& run) {
+  const FPAlgContext& context = run.context;
+  ForegroundMask foreground =
+      BuildForegroundMask(run.mask, run.work, run.singularPoints, context.foregroundWindow,
+                          context.foregroundClarityMax);
+  run.mask = std::move(foreground.mask);
+  run.meanClarity = foreground.meanClarity;
+  run.Notify("mask", run.mask);
+  if (run.observer) {
+    Image value(1, 1);
+    value.at(0, 0) = run.meanClarity;
+    run.observer("mean_clarity", value);
+  }
+  if (context.dilateMask != 0) {
+    run.mask = DilateForegroundMask(run.mask);
+  }
+  if (context.fillMaskHoles != 0) {
+    run.work = FillMaskHoles(run.mask);
+    run.mask = WithBackgroundOf(run.mask, run.work);
+  }
+}
+
+Image BinarizeAdaptively(const PipelineRun& run) {
+  const FPAlgContext& context = run.context;
+  return BinarizeByQualityBands(run.work, run.grey, context.binBand1, context.binBand2,
                                 context.binWindowA, context.binWindowMean, context.binWindowB);
+}
+
+// Smoothed along the ridges and binarised; optionally smoothed again from the binary image and
+// binarised a second time.
+void Binarize(PipelineRun& run) {
+  const FPAlgContext& context = run.context;
+  run.grey = SmoothAlongOrientation(run.grey, run.mask);
+  run.Notify("smoothed", run.grey);
+  if (context.adaptiveBinarize != 0) {
+    const Image twoWindow = BinarizeTwoWindow(run.grey, context.binWindowA, context.binWindowB);
+    run.work = BuildBinarizeQualityMap(twoWindow, run.mask, context.qualityMapWindow);
+    run.work = BoxMeanFilter(run.work, context.binSmoothWindow);
+    run.Notify("quality_map", run.work);
+    run.grey = BinarizeAdaptively(run);
+  } else {
+    run.grey = BinarizeLocalMean(run.grey, context.binWindowMean);
+  }
+  run.Notify("first_binary", run.grey);
+
+  const bool directionalFilter = context.dirLevelBase != 0 || context.dirLevelCount != 0;
+  if (context.orientSmoothPasses != 0 || directionalFilter) {
+    if (context.orientSmoothPasses != 0) {
+      run.grey = IterateOrientedSmoothing(run.grey, context.orientSmoothWindow,
+                                          context.orientSmoothPasses);
+      run.Notify("iterated", run.grey);
+    }
+    if (directionalFilter) {
+      DirectionalFilterPlan plan =
+          DirectionalFilter(run.grey, run.mask, run.work, run.singularPoints,
+                            {context.dirFilterWindow, context.dirClarityHigh, context.dirClarityLow,
+                             context.dirLevelBase, context.dirLevelCount});
+      run.mask = std::move(plan.mask);
+      run.work = std::move(plan.work);
+      run.Notify("filter_mask", run.mask);
+      run.Notify("filter_levels", run.work);
+      run.grey = DirectionalFilterApply(run.grey, run.mask, run.work);
+      run.Notify("filtered", run.grey);
+    }
+    // The quality map as the filter left it: its level bits have counted down to 0.
+    run.grey = context.adaptiveBinarize != 0 ? BinarizeAdaptively(run)
+                                             : BinarizeLocalMean(run.grey, context.binWindowMean);
+  }
+  run.grey = MajoritySmooth(run.grey);
+  run.Notify("binary", run.grey);
+}
+
+// Thins the binary image and repairs the skeleton.
+void Skeletonize(PipelineRun& run) {
+  run.work = ThinRidges(run.grey, run.context.thinIterations);
+  run.Notify("thinned", run.work);
+  run.work = BridgeRidgeGaps(std::move(run.work), run.mask);
+  run.Notify("bridged", run.work);
+  run.work = CleanSkeleton(std::move(run.work), run.mask);
+  run.Notify("cleaned", run.work);
+  run.grey = run.work;
+}
+
+// Minutiae of the skeleton, filtered, stored and marked in the output image.
+void FindMinutiae(PipelineRun& run, const Image& texture, DecodedFeature& feature) {
+  const FPAlgContext& context = run.context;
+  std::vector<Minutia> minutiae = DetectMinutiae(run.work, run.mask);
+  FilterMinutiae(texture, run.mask, minutiae, context.rejectFacingPairs != 0,
+                 context.textureTest != 0 && run.meanClarity < kTextureTestClarity);
+  CompactMinutiae(minutiae);
+  StoreMinutiae(minutiae, feature);
+  MarkMinutiae(feature, std::clamp(context.maxMinutiae, 0, feature.minutiaCount), run.grey);
 }
 
 }  // namespace
@@ -108,161 +205,20 @@ int RunExtractionPipeline(Image& grey, DecodedFeature& feature, const FPAlgConte
                           const StageObserver& observer) {
   // The grey image as it entered, for the minutiae's texture test.
   const Image texture = context.textureTest != 0 ? grey : Image();
-
-  grey = MeanFilter3x3(grey);
-  Notify(observer, "mean", grey);
-  if (context.extraMeanPass != 0) {
-    grey = MeanFilter3x3(grey);
-  }
-  const Image localMean = BoxMeanFilter(grey, context.meanWindow);
-  Image work = NormalizeContrast(grey, localMean, context.contrastWindow);
-  work = MeanFilter3x3(MeanFilter3x3(work));
-  if (context.extraMeanPass != 0) {
-    work = MeanFilter3x3(work);
-  }
-  Notify(observer, "normalized", work);
-
-  const BlockOrientation blocks = ComputeBlockOrientation(work, context.blockContrastMin);
-  const Image blockMap = BuildBlockMask(blocks.orientation, blocks.clarity, context.blockUsableMax);
-  Notify(observer, "block_map", blockMap);
-  StoreOrientationMap(blockMap, feature);
-  const std::vector<SingularCandidate> candidates = FindSingularCandidates(blockMap);
-
-  Image mask;
-  if (context.orientWindow == context.clarityWindow && context.squaredDifferences == 0) {
-    PixelOrientationField field =
-        ComputePixelOrientation(work, context.orientWindow, context.pixelContrastMin);
-    mask = std::move(field.orientation);
-    work = std::move(field.clarity);
-  } else {
-    mask = ComputePixelOrientationOnly(work, context.orientWindow, context.squaredDifferences != 0);
-    work = ComputeClarityMap(work, context.clarityWindow, context.pixelContrastMin);
-  }
-  Notify(observer, "orientation", mask);
-  Notify(observer, "clarity", work);
-  const std::vector<SingularPoint> singularPoints = LocateSingularPoints(mask, candidates);
-  StoreSingularPoints(singularPoints, feature);
-
-  ForegroundMask foreground = BuildForegroundMask(
-      mask, work, singularPoints, context.foregroundWindow, context.foregroundClarityMax);
-  mask = std::move(foreground.mask);
-  const std::uint8_t meanClarity = foreground.meanClarity;
-  Notify(observer, "mask", mask);
-  if (observer) {
-    Image value(1, 1);
-    value.at(0, 0) = meanClarity;
-    observer("mean_clarity", value);
-  }
-  if (context.dilateMask != 0) {
-    mask = DilateForegroundMask(mask);
-  }
-  if (context.fillMaskHoles != 0) {
-    work = FillMaskHoles(mask);
-    mask = WithBackgroundOf(mask, work);
-  }
-
-  grey = SmoothAlongOrientation(grey, mask);
-  Notify(observer, "smoothed", grey);
-  if (context.adaptiveBinarize != 0) {
-    work = BuildBinarizeQualityMap(BinarizeTwoWindow(grey, context.binWindowA, context.binWindowB),
-                                   mask, context.qualityMapWindow);
-    work = BoxMeanFilter(work, context.binSmoothWindow);
-    Notify(observer, "quality_map", work);
-    grey = BinarizeAdaptively(work, grey, context);
-  } else {
-    grey = BinarizeLocalMean(grey, context.binWindowMean);
-  }
-  Notify(observer, "first_binary", grey);
-
-  const bool filterLevels = context.dirLevelBase != 0 || context.dirLevelCount != 0;
-  if (context.orientSmoothPasses != 0 || filterLevels) {
-    if (context.orientSmoothPasses != 0) {
-      grey = IterateOrientedSmoothing(grey, context.orientSmoothWindow, context.orientSmoothPasses);
-      Notify(observer, "iterated", grey);
-    }
-    if (filterLevels) {
-      DirectionalFilterPlan plan =
-          DirectionalFilter(grey, mask, work, singularPoints,
-                            {context.dirFilterWindow, context.dirClarityHigh, context.dirClarityLow,
-                             context.dirLevelBase, context.dirLevelCount});
-      mask = std::move(plan.mask);
-      work = std::move(plan.work);
-      Notify(observer, "filter_mask", mask);
-      Notify(observer, "filter_levels", work);
-      grey = DirectionalFilterApply(grey, mask, work);
-      Notify(observer, "filtered", grey);
-    }
-    // The quality map as the filter left it: its level bits have counted down to 0.
-    grey = context.adaptiveBinarize != 0 ? BinarizeAdaptively(work, grey, context)
-                                         : BinarizeLocalMean(grey, context.binWindowMean);
-  }
-  grey = MajoritySmooth(grey);
-  Notify(observer, "binary", grey);
-
-  feature.imageQuality = ComputeImageQuality(grey, mask);
-  Image skeleton = ThinRidges(grey, context.thinIterations);
-  Notify(observer, "thinned", skeleton);
-  skeleton = BridgeRidgeGaps(skeleton, mask);
-  Notify(observer, "bridged", skeleton);
-  skeleton = CleanSkeleton(skeleton, mask);
-  Notify(observer, "cleaned", skeleton);
-  grey = skeleton;
-
-  std::vector<Minutia> minutiae = DetectMinutiae(skeleton, mask);
-  FilterMinutiae(texture, mask, minutiae, context.rejectFacingPairs != 0,
-                 context.textureTest != 0 && meanClarity < kTextureTestClarity);
-  CompactMinutiae(minutiae);
-  StoreMinutiae(minutiae, feature);
-  MarkMinutiae(feature, std::clamp(context.maxMinutiae, 0, feature.minutiaCount), grey);
+  PipelineRun run{context, observer, std::move(grey), {}, {}, {}};
+  Enhance(run);
+  EstimateRidgeFlow(run, feature);
+  SeparateForeground(run);
+  Binarize(run);
+  feature.imageQuality = ComputeImageQuality(run.grey, run.mask);
+  Skeletonize(run);
+  FindMinutiae(run, texture, feature);
+  grey = std::move(run.grey);
 
   if (context.rawResult != 0) {
-    return meanClarity;
+    return run.meanClarity;
   }
-  return meanClarity < context.clarityLimit ? 1 : 0;
-}
-
-int ExtractFeature(int width, int height, std::span<std::uint8_t> image,
-                   std::span<std::uint8_t> record, int& recordLength, const FPAlgContext* context,
-                   const StageObserver& observer) {
-  if (context == nullptr) {
-    return kExtractNullContext;
-  }
-  const int dpi = SensorResolution();
-  if (dpi < kMinResolution || dpi > kMaxResolution) {
-    return kExtractBadResolution;
-  }
-  // 64 bits: a caller's width can be anything up to INT_MAX.
-  const auto scale = [dpi](int side) {
-    return static_cast<std::int64_t>(side) * kWorkingResolution / dpi;
-  };
-  const std::int64_t scaledWidth = scale(width);
-  const std::int64_t scaledHeight = scale(height);
-  if (scaledWidth < kMinWorkingSide || scaledWidth > kMaxWorkingSide ||
-      scaledHeight < kMinWorkingSide || scaledHeight > kMaxWorkingSide) {
-    return kExtractBadSize;
-  }
-  if (image.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-    return kExtractBadSize;
-  }
-  try {
-    Image grey = ResampleToRows(width, height, image, static_cast<int>(scaledWidth),
-                                static_cast<int>(scaledHeight));
-    Notify(observer, "resampled", grey);
-    const auto feature = std::make_unique<DecodedFeature>();
-    const int pipelineResult = RunExtractionPipeline(grey, *feature, *context, observer);
-    const int length = EncodeFeatureRecord(record, *feature, *context);
-    ResampleFromRows(grey, width, height, image);
-    if (length < 0) {
-      return kExtractRecordTooLarge;
-    }
-    recordLength = length;
-    if (context->rawResult != 0) {
-      return pipelineResult;
-    }
-    return pipelineResult != 0 ? kExtractAccepted : kExtractUnclear;
-  } catch (const std::bad_alloc&) {
-    return kExtractOutOfMemory;
-  }
+  return run.meanClarity < context.clarityLimit ? 1 : 0;
 }
 
 }  // namespace fp

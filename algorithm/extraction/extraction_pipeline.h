@@ -40,7 +40,9 @@ int RunExtractionPipeline(Image& grey, DecodedFeature& feature, const FPAlgConte
 
 // Extracts from a width x height sensor image at the process-wide resolution: writes the
 // record into `record` and its length into recordLength, and the processed image over `image`.
-// No exception leaves it.
+// A refused resolution or size (also an image span shorter than width x height) writes nothing.
+// A record too large for `record` leaves recordLength alone and writes nothing past `record`;
+// the processed image is written all the same. No exception leaves it.
 int ExtractFeature(int width, int height, std::span<std::uint8_t> image,
                    std::span<std::uint8_t> record, int& recordLength, const FPAlgContext* context,
                    const StageObserver& observer = {});

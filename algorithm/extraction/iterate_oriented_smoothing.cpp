@@ -1,5 +1,7 @@
 #include "algorithm/extraction/iterate_oriented_smoothing.h"
 
+#include <algorithm>
+
 #include "algorithm/extraction/orientation_estimate.h"
 #include "algorithm/extraction/smooth_along_orientation.h"
 
@@ -7,15 +9,10 @@ namespace fp {
 
 Image IterateOrientedSmoothing(const Image& grey, int orientWindow, int passes) {
   Image smoothed = grey;
-  for (int pass = 0; pass < passes; ++pass) {
+  for (int pass = 0; pass < std::min(passes, kMaxOrientSmoothPasses); ++pass) {
     const PixelOrientationField field =
         EstimatePixelOrientations(smoothed, orientWindow, DifferenceKind::kAbsolute, kNoFlatLimit);
-    Image next = SmoothAlongOrientation(smoothed, field.orientation);
-    // A pass that changes nothing has reached the fixed point: every later pass repeats it.
-    if (next == smoothed) {
-      break;
-    }
-    smoothed = std::move(next);
+    smoothed = SmoothAlongOrientation(smoothed, field.orientation);
   }
   return smoothed;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "algorithm/extraction/mask_bits.h"
 #include "algorithm/extraction/neighbourhood.h"
 #include "algorithm/extraction/orientation_estimate.h"
 #include "algorithm/extraction/skeleton.h"
@@ -14,42 +15,11 @@ namespace {
 
 constexpr int kTraceSteps = 20;
 constexpr int kShortestBranch = 10;
-constexpr std::uint8_t kBackgroundBit = 0x80;
 
+// Traces step only from pixels off the image's outer rows and columns.
 bool OffOuterFrame(const Image& image, int x, int y) {
   return IsInterior(image.width(), image.height(), x, y);
 }
-
-// The side neighbours of a bifurcation that a branch leaving it straight must not take as its
-// second step: left and right after a vertical move, above and below after a horizontal one.
-class SideGuard {
- public:
-  void Close(Image& skeleton, int x, int y, int dx, int dy) {
-    if (dx == 0 && dy == 0) return;
-    if (dx == 0) {
-      Save(skeleton, x - 1, y), Save(skeleton, x + 1, y);
-    } else if (dy == 0) {
-      Save(skeleton, x, y - 1), Save(skeleton, x, y + 1);
-    }
-  }
-  // Gives the saved values back; safe to call when nothing is closed.
-  void Open(Image& skeleton) {
-    for (int i = count_ - 1; i >= 0; --i) skeleton.at(saved_[i].x, saved_[i].y) = saved_[i].value;
-    count_ = 0;
-  }
-
- private:
-  void Save(Image& skeleton, int x, int y) {
-    saved_[count_++] = {x, y, skeleton.at(x, y)};
-    skeleton.at(x, y) = kClearPixel;
-  }
-  struct Saved {
-    int x, y;
-    std::uint8_t value;
-  };
-  Saved saved_[2]{};
-  int count_ = 0;
-};
 
 }  // namespace
 
@@ -74,7 +44,7 @@ int TraceBifurcationDirection(Image& skeleton, int x, int y) {
   ErasedTrail trail;
   int directions[3];
   for (int& direction : directions) {
-    SideGuard guard;
+    SideNeighbourGuard guard;
     int cx = x;
     int cy = y;
     int steps = 0;
@@ -117,14 +87,14 @@ int TraceBifurcationDirection(Image& skeleton, int x, int y) {
 }
 
 int MinutiaQuality(const Image& mask, int x, int y) {
-  const int own = mask.at(x, y) & 0x7F;
+  const int own = mask.at(x, y) & kMaskOrientation;
   if (own == kUndefinedOrientation) return 0;
   int sum = 0;
   int count = 0;
   for (int ny = y - 10; ny <= y + 10; ++ny) {
     for (int nx = x - 10; nx <= x + 10; ++nx) {
       if (!mask.contains(nx, ny)) continue;
-      const int other = mask.at(nx, ny) & 0x7F;
+      const int other = mask.at(nx, ny) & kMaskOrientation;
       if (other == kUndefinedOrientation) continue;
       const int d = std::abs(other - own);
       sum += std::min(d, 120 - d);
@@ -139,7 +109,7 @@ std::vector<Minutia> DetectMinutiae(const Image& skeleton, const Image& mask) {
   Image work = skeleton;
   for (int y = 2; y < work.height() - 2; ++y) {
     for (int x = 2; x < work.width() - 2; ++x) {
-      if (mask.at(x, y) & kBackgroundBit) continue;
+      if (mask.at(x, y) & kMaskBackground) continue;
       const int crossing = CrossingNumber(work, x, y);
       if (crossing != 1 && crossing != 3) continue;
       if (minutiae.size() == static_cast<std::size_t>(kMaxMinutiae)) return minutiae;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "algorithm/extraction/mask_bits.h"
 #include "algorithm/matching/trig_tables.h"
 
 namespace fp {
 
 namespace {
 
-constexpr std::uint8_t kBackgroundBit = 0x80;
 constexpr int kPatchSize = 30;
 
 int SquaredDistance(const Minutia& a, const Minutia& b) {
@@ -54,7 +54,7 @@ bool NearEdge(const Image& mask, const Minutia& m) {
     return true;
   for (int y = m.y - 10; y <= m.y + 10; ++y)
     for (int x = m.x - 10; x <= m.x + 10; ++x)
-      if (mask.at(x, y) & kBackgroundBit) return true;
+      if (mask.at(x, y) & kMaskBackground) return true;
   return false;
 }
 

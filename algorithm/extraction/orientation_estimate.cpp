@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace fp {
@@ -13,7 +14,7 @@ OrientationEstimate EstimateOrientation(std::int64_t h, std::int64_t v, std::int
   std::int64_t best = v + p;
   if (v + q < best) best = v + q, base = 75;
   if (h + q < best) best = h + q, base = 105;
-  if (h + p < best) best = h + p, base = 15;
+  if (h + p < best) base = 15;
 
   std::int64_t a, b, c, d;
   switch (base) {

@@ -4,7 +4,6 @@
 // stages and by the smoothing filters that re-estimate the orientation.
 
 #include <cstdint>
-#include <limits>
 
 #include "algorithm/extraction/image.h"
 

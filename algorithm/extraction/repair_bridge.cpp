@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "algorithm/extraction/line_walk.h"
+#include "algorithm/extraction/mask_bits.h"
 #include "algorithm/extraction/neighbourhood.h"
 #include "algorithm/extraction/skeleton.h"
 #include "algorithm/matching/geometry.h"
@@ -35,7 +36,6 @@ constexpr int kTraceSteps = 10;
 constexpr std::size_t kShortestRidge = 4;
 constexpr int kSearchRadius = 15;
 constexpr int kFacingGap = 110;
-constexpr std::uint8_t kBackgroundBit = 0x80;
 
 struct TraceEnd {
   int x, y;
@@ -109,7 +109,7 @@ void BridgeFrom(Image& skeleton, int x, int y) {
 Image BridgeRidgeGaps(Image skeleton, const Image& mask) {
   for (int y = 1; y < skeleton.height() - 1; ++y) {
     for (int x = 1; x < skeleton.width() - 1; ++x) {
-      if (mask.at(x, y) & kBackgroundBit) continue;
+      if (mask.at(x, y) & kMaskBackground) continue;
       if (CrossingNumber(skeleton, x, y) == 1) BridgeFrom(skeleton, x, y);
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "algorithm/extraction/mask_bits.h"
 #include "algorithm/extraction/repair_bridge.h"
 #include "algorithm/extraction/skeleton.h"
 #include "algorithm/matching/geometry.h"
@@ -10,7 +11,6 @@ namespace fp {
 
 namespace {
 
-constexpr std::uint8_t kBackgroundBit = 0x80;
 constexpr int kEdgeZone = 2;
 constexpr int kCleanMargin = 21;
 
@@ -18,37 +18,6 @@ bool InTraceZone(const Image& skeleton, int x, int y) {
   return x >= kEdgeZone && y >= kEdgeZone && x < skeleton.width() - kEdgeZone &&
          y < skeleton.height() - kEdgeZone;
 }
-
-// A branch leaving the bifurcation straight closes the bifurcation's two side neighbours for
-// its second step, when two neighbouring 4-neighbours of the bifurcation are ridge; they get
-// their values back after that step or whenever the branch ends.
-class SideGuard {
- public:
-  void Close(Image& skeleton, int x, int y, int dx, int dy) {
-    if (dx == 0 && dy == 0) return;
-    if (dx == 0) {
-      Save(skeleton, x - 1, y), Save(skeleton, x + 1, y);
-    } else if (dy == 0) {
-      Save(skeleton, x, y - 1), Save(skeleton, x, y + 1);
-    }
-  }
-  void Open(Image& skeleton) {
-    for (int i = count_ - 1; i >= 0; --i) skeleton.at(saved_[i].x, saved_[i].y) = saved_[i].value;
-    count_ = 0;
-  }
-
- private:
-  void Save(Image& skeleton, int x, int y) {
-    saved_[count_++] = {x, y, skeleton.at(x, y)};
-    skeleton.at(x, y) = kClearPixel;
-  }
-  struct Saved {
-    int x, y;
-    std::uint8_t value;
-  };
-  Saved saved_[2]{};
-  int count_ = 0;
-};
 
 bool AdjacentFourNeighbours(const Image& skeleton, int x, int y) {
   const bool up = skeleton.at(x, y - 1) == kRidgePixel;
@@ -81,7 +50,7 @@ void PaintAll(Image& skeleton, const BranchTrace& trace, std::uint8_t value) {
 bool TraceBranch(Image& skeleton, BranchTrace& trace, int index) {
   Branch& branch = trace.branches[index];
   branch = Branch{};
-  SideGuard guard;
+  SideNeighbourGuard guard;
   int cx = trace.x;
   int cy = trace.y;
   for (int k = 0; k < kBranchPixels; ++k) {
@@ -116,11 +85,6 @@ bool TraceBranch(Image& skeleton, BranchTrace& trace, int index) {
   return true;
 }
 
-int CircularAngle(int a, int b) {
-  const int d = std::abs(a - b);
-  return d > 119 ? 240 - d : d;
-}
-
 }  // namespace
 
 BranchTrace TraceBranches(Image& skeleton, int x, int y, bool keep) {
@@ -142,9 +106,9 @@ BranchTrace TraceBranches(Image& skeleton, int x, int y, bool keep) {
   }
   if (trace.branchCount == 3) {
     const auto& b = trace.branches;
-    trace.angles = {CircularAngle(b[0].direction, b[1].direction),
-                    CircularAngle(b[1].direction, b[2].direction),
-                    CircularAngle(b[0].direction, b[2].direction)};
+    trace.angles = {DirectionGap(b[0].direction, b[1].direction),
+                    DirectionGap(b[1].direction, b[2].direction),
+                    DirectionGap(b[0].direction, b[2].direction)};
   }
   return trace;
 }
@@ -277,7 +241,7 @@ void CleanBifurcation(Image& skeleton, int x, int y) {
 Image CleanSkeleton(Image skeleton, const Image& mask) {
   for (int y = kCleanMargin; y < skeleton.height() - kCleanMargin; ++y) {
     for (int x = kCleanMargin; x < skeleton.width() - kCleanMargin; ++x) {
-      if (mask.at(x, y) & kBackgroundBit) continue;
+      if (mask.at(x, y) & kMaskBackground) continue;
       CleanBifurcation(skeleton, x, y);
     }
   }

@@ -5,6 +5,7 @@
 
 #include "algorithm/extraction/block_orientation.h"
 #include "algorithm/extraction/line_walk.h"
+#include "algorithm/extraction/mask_bits.h"
 #include "algorithm/extraction/orientation_estimate.h"
 #include "algorithm/matching/geometry.h"
 
@@ -49,7 +50,7 @@ int SingularPointDirection(const Image& mask, int x, int y) {
       int count = 0;
       WalkLine(x + dx, y + dy, x, y, [&](int px, int py) {
         if (mask.contains(px, py)) {
-          sum += OrientationDistance(mask.at(px, py) & 0x7F, line);
+          sum += OrientationDistance(mask.at(px, py) & kMaskOrientation, line);
           ++count;
         }
         return true;

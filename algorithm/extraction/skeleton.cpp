@@ -44,4 +44,25 @@ bool RidgeStep(const Image& skeleton, int& x, int& y) {
   return false;
 }
 
+void SideNeighbourGuard::Close(Image& skeleton, int x, int y, int dx, int dy) {
+  if (dx == 0 && dy == 0) return;
+  if (dx == 0) {
+    Save(skeleton, x - 1, y);
+    Save(skeleton, x + 1, y);
+  } else if (dy == 0) {
+    Save(skeleton, x, y - 1);
+    Save(skeleton, x, y + 1);
+  }
+}
+
+void SideNeighbourGuard::Open(Image& skeleton) {
+  for (int i = count_ - 1; i >= 0; --i) skeleton.at(saved_[i].x, saved_[i].y) = saved_[i].value;
+  count_ = 0;
+}
+
+void SideNeighbourGuard::Save(Image& skeleton, int x, int y) {
+  saved_[count_++] = {x, y, skeleton.at(x, y)};
+  skeleton.at(x, y) = kClearPixel;
+}
+
 }  // namespace fp

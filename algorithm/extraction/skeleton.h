@@ -46,6 +46,26 @@ class ErasedTrail {
   std::vector<Pixel> pixels_;
 };
 
+// The two side neighbours of a bifurcation that a branch leaving it straight must not take as
+// its second step: left and right after a vertical first step, above and below after a
+// horizontal one. Open gives them their values back; the tracer opens the guard after the
+// second step and whenever the branch ends, so that no side neighbour stays erased.
+class SideNeighbourGuard {
+ public:
+  // (dx, dy) is the branch's first step from the bifurcation at (x, y).
+  void Close(Image& skeleton, int x, int y, int dx, int dy);
+  void Open(Image& skeleton);
+
+ private:
+  void Save(Image& skeleton, int x, int y);
+  struct Saved {
+    int x, y;
+    std::uint8_t value;
+  };
+  Saved saved_[2]{};
+  int count_ = 0;
+};
+
 // The circular difference of two directions, 0..120.
 inline int DirectionGap(int a, int b) {
   const int d = a > b ? a - b : b - a;

@@ -54,10 +54,11 @@ class WindowSums {
   std::uint32_t Sum(int x, int y, int halfSize) const {
     return Sum(Window::Clipped(width_, height_, x, y, halfSize));
   }
-  // The truncated mean over the clipped window.
+  // The truncated mean over the clipped window; 0 over an image without pixels.
   int Mean(int x, int y, int halfSize) const {
     const Window window = Window::Clipped(width_, height_, x, y, halfSize);
-    return static_cast<int>(Sum(window) / static_cast<std::uint32_t>(window.Count()));
+    const int count = window.Count();
+    return count > 0 ? static_cast<int>(Sum(window) / static_cast<std::uint32_t>(count)) : 0;
   }
 
  private:

@@ -1,6 +1,7 @@
 #pragma once
 // A probe pair entry and a gallery pair entry that resemble each other.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -8,6 +9,11 @@ namespace fp {
 
 // The similarity of a candidate never exceeds this, whatever the tolerances.
 inline constexpr int kMaxCandidateSimilarity = 127;
+
+// Room of the candidate list: more than the default pair budgets can fill (700 / 2 probe pairs
+// both ways against 1400 gallery pairs), and a bound on the work and memory that larger budgets
+// can ask for. Candidates beyond it are dropped, votes included.
+inline constexpr std::size_t kMaxCandidates = std::size_t{1} << 20;
 
 struct Candidate {
   std::int8_t similarity;

@@ -93,10 +93,14 @@ class GroupBuilder {
     }
   }
 
-  // A new pass from the start of the candidate list; false when it would find nothing.
+  // A new pass from the start of the candidate list; false when it would find nothing. A pass
+  // leaves every list it walked used up, so only the lists first reached during it, from past
+  // their candidates before the position then, can still hold free candidates.
   bool StartPass() {
     position_ = -1;
-    for (const std::int32_t list : s_.reached) {
+    std::swap(s_.reached, s_.walking);
+    s_.reached.clear();
+    for (const std::int32_t list : s_.walking) {
       std::int32_t& settled = s_.settled[list];
       while (settled < s_.listStart[list + 1] && s_.grouped[s_.lists[settled]]) ++settled;
       s_.head[list] = settled;

@@ -18,7 +18,8 @@ struct OneToOneScratch {
   std::vector<std::int32_t> settled;  // per list: all before this position are grouped
   std::vector<std::int32_t> head;     // per list: the next candidate the pass may take
   std::vector<std::int32_t> stamp;    // per list: the group that reached it
-  std::vector<std::int32_t> reached, members;
+  std::vector<std::int32_t> reached;  // lists first reached in this pass
+  std::vector<std::int32_t> walking, members;
   std::vector<std::pair<std::int32_t, std::int32_t>> heap;  // (candidate, list) of this pass
 };
 
@@ -27,7 +28,8 @@ struct OneToOneScratch {
 // none or the group reaches 255 members (that last one stays free for later groups). A group of
 // up to three adds its best similarity; a larger one adds, for as many times as the smaller of
 // its distinct probe and gallery entries, the best similarity among the unused members sharing
-// the key of the first unused one, the key being the entry kind with fewer distinct values.
+// the key of the first unused one, the key being the entry kind with fewer distinct values
+// (the probe entry on a tie).
 // Entries are indexes below probeEntries and galleryEntries.
 std::int64_t SumOneToOneGroups(std::span<const Candidate> kept, int probeEntries,
                                int galleryEntries, OneToOneScratch& scratch);

@@ -91,10 +91,11 @@ std::int64_t CollectCandidates(const MatchSide& a, const MatchSide& c, const FPA
           const PairEntry& g = c.pairs.entries[gi];
           const int s = PairSimilarity(a, p, c, g, context, coreWeighting);
           if (s <= 0) continue;
+          best = std::max(best, s);
+          if (work.candidates.size() == kMaxCandidates) continue;
           work.candidates.push_back({static_cast<std::int8_t>(s), gi, pi});
           work.rotationVotes[DirectionDifference(dirA[p.first], dirC[g.first])] += s;
           work.rotationVotes[DirectionDifference(dirA[p.second], dirC[g.second])] += s;
-          best = std::max(best, s);
         }
       }
       sum += best;

@@ -1,7 +1,6 @@
 #include "algorithm/record/extended_record.h"
 
 #include <algorithm>
-#include <climits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -157,18 +156,12 @@ int EncodeExtendedRecord(const ExtendedFeature& feature, std::span<std::uint8_t>
   const bool withRelations = feature.referenceType[0] != 0;
   const bool withClass = singulars == 2;
 
-  int originX = INT_MAX;
-  int originY = INT_MAX;
-  for (int i = 0; i < minutiae; ++i) {
-    originX = std::min(originX, feature.minutiaX[i]);
-    originY = std::min(originY, feature.minutiaY[i]);
-  }
+  OriginFinder originFinder;
+  for (int i = 0; i < minutiae; ++i) originFinder.Include(feature.minutiaX[i], feature.minutiaY[i]);
   for (int i = 0; i < singulars; ++i) {
-    originX = std::min(originX, feature.singularX[i]);
-    originY = std::min(originY, feature.singularY[i]);
+    originFinder.Include(feature.singularX[i], feature.singularY[i]);
   }
-  const Origin origin{std::clamp(originX, kOriginMin, kOriginMax),
-                      std::clamp(originY, kOriginMin, kOriginMax)};
+  const Origin origin = originFinder.Result();
 
   ByteWriter writer(out);
   writer.Put(static_cast<std::uint8_t>((withQuality ? kRecordFlagMinutiaQuality : 0) |

@@ -1,7 +1,6 @@
 #include "algorithm/record/record_codec.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "algorithm/record/byte_stream.h"
 #include "algorithm/record/orientation_map_codec.h"
@@ -61,20 +60,14 @@ int EncodeFeatureRecord(std::span<std::uint8_t> out, const DecodedFeature& featu
   const bool withMap =
       context.storeOrientationMap != 0 && feature.mapColumns > 0 && feature.mapRows > 0;
 
-  int originX = INT_MAX;
-  int originY = INT_MAX;
-  for (int i = 0; i < minutiae; ++i) {
-    originX = std::min(originX, feature.minutiaX[i]);
-    originY = std::min(originY, feature.minutiaY[i]);
-  }
+  OriginFinder originFinder;
+  for (int i = 0; i < minutiae; ++i) originFinder.Include(feature.minutiaX[i], feature.minutiaY[i]);
   if (withSingulars) {
     for (int i = 0; i < singulars; ++i) {
-      originX = std::min(originX, feature.singularX[i]);
-      originY = std::min(originY, feature.singularY[i]);
+      originFinder.Include(feature.singularX[i], feature.singularY[i]);
     }
   }
-  const Origin origin{std::clamp(originX, kOriginMin, kOriginMax),
-                      std::clamp(originY, kOriginMin, kOriginMax)};
+  const Origin origin = originFinder.Result();
 
   ByteWriter writer(out);
   writer.Put(static_cast<std::uint8_t>((withQuality ? kRecordFlagMinutiaQuality : 0) |

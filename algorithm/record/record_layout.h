@@ -32,6 +32,24 @@ struct Origin {
   int y;
 };
 
+// The origin of a record: the smallest x and the smallest y of the points included, each
+// clamped to -2048..2047; (2047, 2047) when there is no point.
+class OriginFinder {
+ public:
+  void Include(int x, int y) {
+    if (x < x_) x_ = x;
+    if (y < y_) y_ = y;
+  }
+  Origin Result() const { return {Clamp(x_), Clamp(y_)}; }
+
+ private:
+  static constexpr int Clamp(int v) {
+    return v < kOriginMin ? kOriginMin : v > kOriginMax ? kOriginMax : v;
+  }
+  int x_ = kOriginMax;
+  int y_ = kOriginMax;
+};
+
 // Bits 23-12 hold x + 2048 and bits 11-0 y + 2048, each modulo 4096.
 constexpr std::uint32_t PackOrigin(Origin origin) {
   return (static_cast<std::uint32_t>(origin.x + 2048) & 0xFFF) << 12 |

@@ -72,7 +72,11 @@ int OperationTypeOf(int ctrlType) noexcept {
 DWORD StartTick() noexcept { return g_dwStartTick.load(); }
 
 void CPublicClass::SetCtrlType(int ctrlType) {
-  if (ctrlType != m_nCtrlType) m_vecRegFingers.clear();
+  if (ctrlType != m_nCtrlType) {
+    // The other mode's dialogs are about to go; the front end attaches the new ones.
+    AttachDialogs(nullptr, nullptr, nullptr);
+    m_vecRegFingers.clear();
+  }
   m_nCtrlType = ctrlType;
   icType = OperationTypeOf(ctrlType);
   // The key object holds a sensor of its own; another mode's dialogs need it.

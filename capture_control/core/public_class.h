@@ -9,6 +9,8 @@
 #pragma once
 
 #include <windows.h>
+// PlaySound is a macro there; every user of this header sees the member under the same name.
+#include <mmsystem.h>
 
 #include "capture_control/core/image_export.h"
 #include "capture_control/core/usb_key_operations.h"
@@ -49,13 +51,16 @@ class CPublicClass final : public dialogs::ICaptureCore {
   ~CPublicClass() = default;
 
   // --- The front end's wiring ---
-  // Sets the mode and its operation type. Leaving the USB-key mode releases the key object and
-  // its sensor; any change drops a left-over enrolment queue.
+  // Sets the mode and its operation type. A change forgets the dialogs (their front end deletes
+  // them next and attaches those of the new mode) and drops a left-over enrolment queue; leaving
+  // the USB-key mode releases the key object and its sensor.
   void SetCtrlType(int ctrlType);
   int CtrlType() const noexcept { return m_nCtrlType; }
   int GeticType() const noexcept { return icType; }
   // The dialogs of the current mode; not owned. Null for those the mode lacks.
   void AttachDialogs(dialogs::CPopupDlg* popup, dialogs::RegDlg* reg, dialogs::VerifyDlg* verify);
+  dialogs::RegDlg* RegDialog() const noexcept { return m_pRegDlg; }
+  dialogs::VerifyDlg* VerifyDialog() const noexcept { return m_pVerifyDlg; }
 
   // --- Settings ---
   short InitInstance(std::string_view token);

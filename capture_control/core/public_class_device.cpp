@@ -1,11 +1,9 @@
 // Device and host information, the values kept by data index, the verification calls and the
 // image export: most of them pass through to the active dialog's server object.
-#include <windows.h>
-#include <mmsystem.h>
-
 #include "capture_control/core/core_codes.h"
 #include "capture_control/core/formats/id_card_template.h"
 #include "capture_control/core/host_info.h"
+#include "capture_control/core/play_sound.h"
 #include "capture_control/core/public_class.h"
 #include "capture_control/dialogs/reg_dlg.h"
 #include "capture_control/dialogs/verify_dlg.h"
@@ -136,8 +134,7 @@ std::vector<dialogs::DataByIndexItem> CPublicClass::DataByIndexItems() const {
 }
 
 int CPublicClass::PlaySound(std::string_view fileName) const {
-  const std::wstring name = win32::ToWide(fileName, CP_ACP);
-  return ::PlaySoundW(name.c_str(), nullptr, SND_FILENAME | SND_ASYNC) ? 1 : 0;
+  return PlayWaveFile(fileName) ? 1 : 0;
 }
 
 int CPublicClass::Verify(std::string_view feature1, std::string_view feature2, int dataType) const {

@@ -101,8 +101,10 @@ std::string CPublicClass::BuildVerifyData() {
     const std::lock_guard lock(m_pVerifyDlg->m_FeatureMutex);
     const dialogs::CFeatureInfo& record = m_pVerifyDlg->m_FeatureInfo;
     if (record.bHasData == 0) return CodeText(ERR_VERIFY_NO_DATA);
-    const std::span<const std::uint8_t> data = record.Data();
-    feature.assign(data.begin(), data.end());
+    // A length the record could not hold is cut to its buffer, never read past it.
+    const auto length =
+        std::size_t(std::clamp(record.nDataLen, 0, dialogs::CFeatureInfo::kCapacity));
+    feature.assign(record.pData.begin(), record.pData.begin() + std::ptrdiff_t(length));
     width = record.nImgWidth;
     height = record.nImgHeight;
   }

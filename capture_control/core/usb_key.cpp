@@ -4,8 +4,6 @@
 #include "capture_control/dialogs/texts.h"
 #include "platform/win32/text_conversion.h"
 
-#include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace fp::core {
@@ -14,7 +12,6 @@ namespace {
 constexpr short kNoDeviceSelected = -3001;
 constexpr short kDeviceInUseElsewhere = -2015;
 constexpr std::size_t kMaxDeviceTextLength = 40;  // longer serials and AIDs are not kept
-constexpr int kMaxDeviceCodes = 256;
 
 void ShowWarning(const std::wstring& text) {
   const std::wstring title = dialogs::LoadText(IDS_MESSAGE_TITLE);
@@ -99,7 +96,6 @@ bool CUsbKey::OpenFingerDevice() {
     m_warn(dialogs::LoadText(IDS_SERVER_CREATE_FAILED) + std::to_wstring(long(created)));
     return false;
   }
-  ReadDeviceName();
   const auto failed = [this](short code) {
     m_warn(dialogs::LoadText(IDS_USBKEY_ERROR) + dialogs::LoadErrorString(code));
     return false;
@@ -140,22 +136,18 @@ bool CUsbKey::OpenFingerDevice() {
   small = 0;
   m_spObj->GetDeviceCode(&small);
   m_nDeviceCode = small;
+  // The key mode follows the sensor that was opened, not whichever one is listed last.
+  ReadDeviceName(m_nDeviceCode);
   m_bSeveralInstances = false;
   m_bDeviceOpen = true;
   return true;
 }
 
-void CUsbKey::ReadDeviceName() {
-  std::array<SHORT, kMaxDeviceCodes> codes{};
-  SHORT count = 0;
-  m_spObj->EnumDevices(codes.data(), &count);
-  const int reported = std::clamp<int>(count, 0, kMaxDeviceCodes);
-  for (int i = 0; i < reported; ++i) {
-    BSTR name = nullptr;
-    m_spObj->GetDeviceName(codes[std::size_t(i)], &name);
-    const com::UniqueBstr owner = com::UniqueBstr::Adopt(name);
-    m_strDevName = name ? std::wstring(name, SysStringLen(name)) : std::wstring();
-  }
+void CUsbKey::ReadDeviceName(short deviceCode) {
+  BSTR name = nullptr;
+  m_spObj->GetDeviceName(deviceCode, &name);
+  const com::UniqueBstr owner = com::UniqueBstr::Adopt(name);
+  m_strDevName = name ? std::wstring(name, SysStringLen(name)) : std::wstring();
 }
 
 int CUsbKey::OpenKey() {

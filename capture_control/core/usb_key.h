@@ -1,7 +1,7 @@
 // CUsbKey: the capture core's access to USB keys through the key library palvoren.dll, loaded by
-// name. It opens the fingerprint device through an API server object of its own; only the device
-// named "VQ-RTW552" turns the key mode on. Outside key mode the key operations answer
-// kUsbKeyModeOff and the device-information record is made from the device's own details.
+// name. It opens the fingerprint device through an API server object of its own; only when the
+// device it opens is named "VQ-RTW552" is the key mode on. Outside key mode the key operations
+// answer kUsbKeyModeOff and the device-information record is made from the device's own details.
 //
 // Thread: the caller's (the page's); COM must be initialised on it. The message boxes of a
 // failed Init are modal on that thread.
@@ -84,7 +84,7 @@ class CUsbKey {
   };
 
   bool OpenFingerDevice();
-  void ReadDeviceName();
+  void ReadDeviceName(short deviceCode);
   void ReleaseDevice();
   bool ResolveExports();
   // The checks every key operation shares, then `call` of the export.

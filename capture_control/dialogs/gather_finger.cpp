@@ -182,6 +182,7 @@ void GatherFinger::HighlightFinger(int finger) {
   if (finger < 1 || finger > 10 || fingers_[finger - 1].hwnd() == nullptr) return;
   const int b = kSmallSkinBase + 5 * (finger - 1);
   fingers_[finger - 1].SetSkin(resources(), b, b, b + 1, b + 1, b, b + 2);
+  RedrawAll(hwnd());  // the neighbours' parts under the old rectangle come back too
 }
 
 void GatherFinger::Restart() {

@@ -122,14 +122,16 @@ void ShowFinger::ApplySkin(int finger, bool enrolled) {
   }
 }
 
+// A new skin resizes and reshapes the button; the panel and every button are drawn again, since
+// the panel's repaint of the old rectangle covers parts of the neighbouring fingers.
 void ShowFinger::SetBtnToHave(int finger) {
   if (IsFinger(finger)) ApplySkin(finger, true);
-  if (HasWindow()) ::InvalidateRect(hwnd(), nullptr, TRUE);
+  if (HasWindow()) RedrawAll(hwnd());
 }
 
 void ShowFinger::SetBtnToInit(int finger) {
   if (IsFinger(finger)) ApplySkin(finger, false);
-  if (HasWindow()) ::InvalidateRect(hwnd(), nullptr, TRUE);
+  if (HasWindow()) RedrawAll(hwnd());
 }
 
 bool ShowFinger::HasEnrolledLook(int finger) const noexcept {

@@ -6,6 +6,9 @@
 # Sets <name>_HEADER, <name>_GUIDS, <name>_TYPELIB and <name>_IDL in the caller's scope.
 set(FP_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated CACHE INTERNAL "Generated headers and type libraries")
 find_program(FP_ICONV iconv REQUIRED)
+if(NOT EXISTS /usr/include/wine/wine/windows/oaidl.idl)
+  message(FATAL_ERROR "widl needs Wine's IDL files: install libwine-dev")
+endif()
 
 function(fp_compile_idl)
   cmake_parse_arguments(I "TYPELIB" "IDL;FOLDER" "DEPENDS" ${ARGN})

@@ -1,5 +1,7 @@
 #include "platform/com/connection_point.h"
 
+#include "platform/com/enumerator.h"
+
 #include <olectl.h>
 
 #include <algorithm>
@@ -101,7 +103,35 @@ HRESULT STDMETHODCALLTYPE ConnectionPoint::Unadvise(DWORD cookie) {
 HRESULT STDMETHODCALLTYPE ConnectionPoint::EnumConnections(IEnumConnections** connections) {
   if (!connections) return E_POINTER;
   *connections = nullptr;
-  return E_NOTIMPL;
+  try {
+    std::vector<CONNECTDATA> snapshot;
+    {
+      std::lock_guard guard(lock_);
+      for (const Connection& c : connections_) snapshot.push_back({c.sink.get(), c.cookie});
+      // The enumerator takes its own references before the lock is let go.
+      auto enumerator = MakeObject<ConnectionEnumerator>(std::move(snapshot));
+      if (!enumerator) return E_OUTOFMEMORY;
+      *connections = enumerator.detach();
+    }
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT EnumConnectionPointsOf(std::span<ConnectionPoint* const> points,
+                               IEnumConnectionPoints** out) noexcept {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  try {
+    auto enumerator = MakeObject<ConnectionPointEnumerator>(
+        std::vector<IConnectionPoint*>(points.begin(), points.end()));
+    if (!enumerator) return E_OUTOFMEMORY;
+    *out = enumerator.detach();
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
 }
 
 HRESULT FindConnectionPointIn(std::span<ConnectionPoint* const> points, REFIID iid,

@@ -58,7 +58,10 @@ class ConnectionPoint final : public IConnectionPoint {
   DWORD lastCookie_ = 0;
 };
 
-// IConnectionPointContainer::FindConnectionPoint over an object's connection points.
+// IConnectionPointContainer::EnumConnectionPoints and FindConnectionPoint over an object's
+// connection points.
+HRESULT EnumConnectionPointsOf(std::span<ConnectionPoint* const> points,
+                               IEnumConnectionPoints** out) noexcept;
 HRESULT FindConnectionPointIn(std::span<ConnectionPoint* const> points, REFIID iid,
                               IConnectionPoint** out) noexcept;
 

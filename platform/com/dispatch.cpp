@@ -20,4 +20,12 @@ HRESULT LoadEmbeddedTypeInfo(HMODULE module, int resource, REFGUID guid, ITypeIn
   return library->GetTypeInfoOfGuid(guid, info);
 }
 
+HRESULT LoadRegisteredTypeInfo(REFGUID library, WORD major, WORD minor, REFGUID guid,
+                               ITypeInfo** info) {
+  ComPtr<ITypeLib> loaded;
+  const HRESULT hr = ::LoadRegTypeLib(library, major, minor, LOCALE_NEUTRAL, loaded.put());
+  if (FAILED(hr)) return hr;
+  return loaded->GetTypeInfoOfGuid(guid, info);
+}
+
 }  // namespace fp::com

@@ -9,6 +9,9 @@ namespace fp::com {
 HRESULT LoadEmbeddedTypeLibrary(HMODULE module, int resource, ITypeLib** library);
 // The type information of `guid` (an interface or dispinterface) from that resource.
 HRESULT LoadEmbeddedTypeInfo(HMODULE module, int resource, REFGUID guid, ITypeInfo** info);
+// The type information of `guid` from a registered type library (neutral locale).
+HRESULT LoadRegisteredTypeInfo(REFGUID library, WORD major, WORD minor, REFGUID guid,
+                               ITypeInfo** info);
 
 // Implements the IDispatch part of the dual interface `DualInterface` by DispInvoke over the
 // type information given with UseTypeInfo; `Interface` tells ComObject what to answer for it.

@@ -30,6 +30,7 @@ struct InterfaceOf<Base, std::void_t<typename Base::Interface>> {
 template <typename... Bases>
 class ComObject : public Bases... {
   static_assert(sizeof...(Bases) > 0);
+  using First = std::tuple_element_t<0, std::tuple<Bases...>>;
 
  public:
   ComObject() noexcept { AddModuleReference(); }
@@ -45,9 +46,17 @@ class ComObject : public Bases... {
     return S_OK;
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+
+  // This object as IUnknown, through its first base: its COM identity.
+  IUnknown* Identity() noexcept { return static_cast<First*>(this); }
   ULONG STDMETHODCALLTYPE Release() override {
     const ULONG left = --references_;
-    if (left == 0) FinalRelease();
+    if (left == 0) {
+      // A reference taken and dropped while the object is being destroyed (a window message
+      // during teardown, a callback from a member being released) must not delete it again.
+      references_ = kDestroying;
+      FinalRelease();
+    }
     return left;
   }
 
@@ -58,12 +67,7 @@ class ComObject : public Bases... {
 
   virtual void* FindOtherInterface(REFIID) noexcept { return nullptr; }
 
-  // This object as IUnknown, through its first base.
-  IUnknown* Identity() noexcept { return static_cast<First*>(this); }
-
  private:
-  using First = std::tuple_element_t<0, std::tuple<Bases...>>;
-
   void* Find(REFIID iid) noexcept {
     if (iid == IID_IUnknown) return Identity();
     void* found = nullptr;
@@ -73,9 +77,12 @@ class ComObject : public Bases... {
     }
     return found ? found : FindOtherInterface(iid);
   }
+  // Answers the interface pointer itself, which differs from the base's address when a base
+  // implements several interfaces and names one of them as its `Interface`.
   template <typename Base>
   void* Match(REFIID iid) noexcept {
-    return iid == __uuidof(typename InterfaceOf<Base>::type) ? static_cast<Base*>(this) : nullptr;
+    using Answered = typename InterfaceOf<Base>::type;
+    return iid == __uuidof(Answered) ? static_cast<Answered*>(static_cast<Base*>(this)) : nullptr;
   }
   template <typename Base>
   void* AsDispatch() noexcept {
@@ -86,6 +93,7 @@ class ComObject : public Bases... {
     }
   }
 
+  static constexpr ULONG kDestroying = 1u << 30;
   std::atomic<ULONG> references_{0};
 };
 

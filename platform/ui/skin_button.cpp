@@ -74,7 +74,13 @@ void SkinButton::DrawItem(const DRAWITEMSTRUCT& item) {
     ::FillRect(item.hDC, &item.rcItem, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     return;
   }
+  // Drawing stays inside the button's shape even where the system does not clip a child's
+  // device context to its window region, so that overlapping neighbours keep their pixels.
+  UniqueRegion shape(::CreateRectRgn(0, 0, 0, 0));
+  const bool shaped = ::GetWindowRgn(item.hwndItem, shape.get()) != ERROR;
+  if (shaped) ::ExtSelectClipRgn(item.hDC, shape.get(), RGN_AND);
   DrawBitmap(item.hDC, bitmap, item.rcItem.left, item.rcItem.top);
+  if (shaped) ::SelectClipRgn(item.hDC, nullptr);
 }
 
 bool SkinButton::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -1,7 +1,9 @@
 # Debian packages that the scripts need, installed when missing. Sourced, not run.
 
-FP_BUILD_PACKAGES=(cmake ninja-build g++ googletest clang-format
-                   g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-i686)
+# The win32 build reads Wine's IDL files and its stdole2.tlb.
+FP_BUILD_PACKAGES=(cmake ninja-build g++ googletest clang-format clang-tidy
+                   g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-i686
+                   libwine-dev wine32:i386)
 FP_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 FP_WINE_PACKAGES=(wine wine32:i386 wine64 libwine-dev xvfb xauth fonts-wqy-microhei)
 FP_ARTWORK_PACKAGES=(python3 librsvg2-bin imagemagick fonts-dejavu-core)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <map>
 #include <optional>
 #include <string>
@@ -280,6 +282,57 @@ TEST_F(CapturePipelineTest, EnginesThatAreNotBuiltInYieldNothing) {
   pipeline.Begin(CaptureMode::kFeature, true);
   Press(20);
   EXPECT_EQ(TakeEvents(), (Events{"stop", "image 0"}));
+}
+
+// Images keep arriving on another thread while captures start and stop: once End has returned,
+// no result and no restart may follow until the next Begin.
+TEST(CapturePipelineConcurrencyTest, NothingFollowsAStopThatHasReturned) {
+  struct Watch : CaptureOutlet {
+    std::atomic<bool> stopped{true};
+    std::atomic<int> late{0};
+    std::atomic<int> results{0};
+    void Late() {
+      if (stopped) ++late;
+    }
+    void StartImages() override { Late(); }
+    void StopImages() override {}
+    void ImageError(int) override {}
+    void ImageArrived(std::span<const std::uint8_t>, int, int, int) override { Late(); }
+    void ImageState(const CapturedImage&, int, int) override { Late(); }
+    void Feature(std::span<const std::uint8_t>, const ResultCounters&) override {
+      Late();
+      ++results;
+    }
+    void Template(std::span<const std::uint8_t>, std::int32_t, const ResultCounters&) override {
+      Late();
+      ++results;
+    }
+  } watch;
+  ServerParameters parameters;
+  CapturePipeline pipeline(parameters, watch);
+  auto engine = std::make_unique<FakeEngine>();
+  engine->merge = [](int, int, int) { return 200; };
+  pipeline.ReplaceEngine(std::move(engine));
+  std::atomic<bool> done{false};
+  std::thread driver([&] {
+    Bytes image(16 * 4, 0);
+    for (int i = 0; !done; ++i) {
+      image[0] = std::uint8_t(i % 3 == 0 ? 3 : 20);  // some presses are rejected
+      image[1] = std::uint8_t(i);
+      pipeline.HandleImage(image, 16, 4, kSensorStateImage, false);
+    }
+  });
+  for (int round = 0; round < 2000; ++round) {
+    watch.stopped = false;
+    pipeline.Begin(round % 2 ? CaptureMode::kTemplate : CaptureMode::kFeature, true);
+    std::this_thread::yield();
+    pipeline.End();
+    watch.stopped = true;
+  }
+  done = true;
+  driver.join();
+  EXPECT_EQ(watch.late, 0);
+  EXPECT_GT(watch.results, 0) << "the captures ran";
 }
 
 }  // namespace

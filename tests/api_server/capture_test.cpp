@@ -6,6 +6,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/event_sink.h"
 #include "tests/api_server/test_sensor/test_sensor.h"
+#include "tests/api_server/server_events.h"
 #include "tests/support/present_device.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@
 namespace fp::api {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using namespace fp::api::testing;
 using com::ComPtr;
 using com::UniqueBstr;
 
@@ -29,113 +30,6 @@ const GUID kInterface = {
     0x6a0c2f11, 0x3b7d, 0x4e52, {0x8f, 0x10, 0x2d, 0x6b, 0x71, 0x94, 0x0f, 0x02}};
 const GUID kMissingDriver = {
     0x6a0c2f11, 0x3b7d, 0x4e52, {0x8f, 0x10, 0x2d, 0x6b, 0x71, 0x94, 0x0a, 0x02}};
-
-struct Image {
-  Bytes pixels;
-  int width = 0;
-  int height = 0;
-};
-
-// A print of the evaluation sets named by FP_PRINTS_DIR; nothing when they are not at hand.
-std::optional<Image> LoadPrint(const std::string& name) {
-  const char* folder = std::getenv("FP_PRINTS_DIR");
-  if (!folder) return std::nullopt;
-  std::string path = std::string(folder) + "/sensor_easy/" + name + ".pgm";
-  if (path[0] == '/') path = "Z:" + path;  // the Unix root as Wine maps it
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return std::nullopt;
-  Image image;
-  int maximum = 0;
-  const bool header = std::fscanf(file, "P5 %d %d %d", &image.width, &image.height, &maximum) == 3;
-  std::fgetc(file);
-  image.pixels.resize(std::size_t(image.width) * std::size_t(image.height));
-  const bool read = header && std::fread(image.pixels.data(), 1, image.pixels.size(), file) ==
-                                  image.pixels.size();
-  std::fclose(file);
-  if (!read) return std::nullopt;
-  return image;
-}
-
-// What the server fired, in order.
-struct Fired {
-  DISPID id = 0;
-  int step = 0, state = 0;  // state events
-  Bytes bytes;              // byte events
-  std::string text;         // text events
-  long combo = 0;
-  int size = 0, pressTimes = 0;
-};
-
-class Recorder final : public com::EventSink {
- public:
-  Recorder() : EventSink(DIID__IFPAPICtrlEvents) {}
-  std::vector<Fired> Take() {
-    const std::lock_guard lock(mutex_);
-    return std::exchange(fired_, {});
-  }
-
- protected:
-  HRESULT OnEvent(DISPID id, const DISPPARAMS& params) override {
-    Fired f;
-    f.id = id;
-    const auto number = [&](UINT i) {
-      const VARIANT* v = com::EventArgument(params, i);
-      return v ? (v->vt == VT_I2 ? v->iVal : v->lVal) : 0;
-    };
-    const VARIANT* first = com::EventArgument(params, 0);
-    switch (id) {
-      case 1:
-        f.step = number(3);
-        f.state = number(4);
-        break;
-      case 4:
-      case 8:
-        f.step = number(4);
-        f.state = number(5);
-        break;
-      case 2:
-      case 3:
-        f.size = number(1);
-        f.pressTimes = number(2);
-        f.bytes.assign(first->pbVal, first->pbVal + f.size);
-        break;
-      case 7:
-        f.size = number(2);
-        f.combo = *com::EventArgument(params, 1)->plVal;
-        f.bytes.assign(first->pbVal, first->pbVal + f.size);
-        break;
-      case 5:
-      case 6:
-      case 9:
-      case 10:
-        f.size = number(1);
-        f.text.assign(first->bstrVal, first->bstrVal + SysStringLen(first->bstrVal));
-        break;
-      case 11:
-        f.state = number(1);
-        f.text = reinterpret_cast<const char*>(first->pbVal);
-        break;
-    }
-    const std::lock_guard lock(mutex_);
-    fired_.push_back(std::move(f));
-    return S_OK;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<Fired> fired_;
-};
-
-std::vector<DISPID> Ids(const std::vector<Fired>& fired) {
-  std::vector<DISPID> ids;
-  for (const Fired& f : fired) ids.push_back(f.id);
-  return ids;
-}
-const Fired* Find(const std::vector<Fired>& fired, DISPID id) {
-  for (const Fired& f : fired)
-    if (f.id == id) return &f;
-  return nullptr;
-}
 
 class CaptureTest : public ::testing::Test {
  protected:
@@ -418,6 +312,33 @@ TEST_F(CaptureTest, ProcessesTakeTheSensorFromEachOtherThroughTheServer) {
   CloseHandle(ready);
 }
 
+TEST_F(CaptureTest, TheDriverClassChoosesTheResolutionAndKeepsTheAidSwitch) {
+  auto entry = fp::testing::MakeRegistration(CLSID_TestSensor363, 47, 1, L"TS363", &kInterface,
+                                             0x173F, 0x0102);
+  entry.devType = 200;
+  const fp::testing::ScopedRegistration registration363(entry);
+  LONG dpi = 0;
+  ASSERT_EQ(ctrl->GetiCurDpiParameter(&dpi), S_OK);
+  EXPECT_EQ(dpi, 500);  // the test sensor's class is not one of the four
+  // Leaving the AID prefix off is passed to the driver, and kept by no class but one.
+  Set(2, 1, 1);
+  SHORT result = 1;
+  const int calls = Status().parameterCalls;
+  ASSERT_EQ(ctrl->OpenDevice(&result), S_OK);
+  EXPECT_EQ(Status().lastParameter, 1);
+  EXPECT_EQ(Status().parameterCalls, calls + 1);
+  ASSERT_EQ(ctrl->OpenDevice(&result), S_OK);  // the switch did not outlive the context
+  EXPECT_EQ(Status().parameterCalls, calls + 1);
+  ctrl->SetDataByIndex(0, nullptr);
+  ctrl->SetDataByIndex(47, nullptr);
+  BSTR name = nullptr, classId = nullptr;
+  ASSERT_EQ(ctrl->SelectDevice(&name, &classId, 0), S_OK);
+  SysFreeString(name);
+  ASSERT_EQ(ctrl->OpenDevice(&result), S_OK);
+  ASSERT_EQ(ctrl->GetiCurDpiParameter(&dpi), S_OK);
+  EXPECT_EQ(dpi, 363);
+}
+
 // The engine's own record of an image, as the server should fire it.
 Bytes EngineRecord(const Image& image) {
   FPAlgContext* context = FPAlgCreate(500, 0);
@@ -465,8 +386,6 @@ TEST_F(CaptureTest, EnrolsCapturesAndVerifiesInEveryForm) {
   ASSERT_EQ(ctrl->Verify(const_cast<BYTE*>(templateRecord.data()),
                          const_cast<BYTE*>(feature->bytes.data()), &same),
             S_OK);
-  const UniqueBstr templateHex(
-      std::wstring(Find(fired, 9)->text.begin(), Find(fired, 9)->text.end()));
   ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), 0);
   ASSERT_EQ(Press(*b1), 0);
   const std::vector<Fired> otherFired = recorder->Take();
@@ -488,7 +407,6 @@ TEST_F(CaptureTest, EnrolsCapturesAndVerifiesInEveryForm) {
   EXPECT_EQ(viaHex, same);
   const std::string fBase64 = Find(fired, 5)->text;
   const UniqueBstr fb(std::wstring(fBase64.begin(), fBase64.end()));
-  const UniqueBstr tb(L"");
   BSTR templateBase64 = nullptr;
   ASSERT_EQ(ctrl->ByteArrayToBase64String(const_cast<BYTE*>(templateRecord.data()),
                                           ULONG(templateRecord.size()), &templateBase64),

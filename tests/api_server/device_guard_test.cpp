@@ -163,6 +163,19 @@ TEST(DeviceGuardTest, AKilledHolderIsReplacedAndASilentOneReported) {
   }
   EXPECT_EQ(sensor.guard.Open(kCode, 1), kOk);  // the stalled holder was killed with its process
   sensor.guard.Close();
+  {
+    // A holder that answers late gives its record up when it does, so nobody asks it again.
+    Child slow(L"slow");
+    ASSERT_EQ(WaitForSingleObject(ready, kDeadline), WAIT_OBJECT_0);
+    EXPECT_EQ(sensor.guard.Open(kCode, 1), kErrHolderSilent);
+    const auto given = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (DeviceCodeInUse(kCode) && std::chrono::steady_clock::now() < given) Sleep(50);
+    EXPECT_FALSE(DeviceCodeInUse(kCode));
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(sensor.guard.Open(kCode, 1), kOk);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
+    sensor.guard.Close();
+  }
   CloseHandle(ready);
 }
 
@@ -179,11 +192,9 @@ TEST(DeviceGuardChild, Run) {
     }
     return;
   }
-  const bool stall = what == L"stall";
-  DeviceGuard guard([] { return kOk; },
-                    [stall] {
-                      if (stall) Sleep(60000);  // a holder that never gets its sensor closed
-                    });
+  // How long the holder's sensor takes to close: for ever, longer than a requester waits, or not.
+  const DWORD closing = what == L"stall" ? 60000 : what == L"slow" ? 7000 : 0;
+  DeviceGuard guard([] { return kOk; }, [closing] { Sleep(closing); });
   ASSERT_EQ(guard.Open(kCode, 1), kOk);
   HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, kReadyEvent);
   SetEvent(ready);

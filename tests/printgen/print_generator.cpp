@@ -39,10 +39,10 @@ double Phase(const Finger& finger, double x, double y) {
 Finger MakeFinger(std::uint64_t seed) {
   Random random(StreamSeed(seed, 0));
   Finger finger;
-  finger.centreX = kFingerWidth / 2.0 + random.Between(-30, 30);
-  finger.centreY = kFingerHeight / 2.0 + random.Between(-40, 20);
-  finger.tilt = random.Between(-0.5, 0.5);
-  finger.aspect = random.Between(1.1, 1.5);
+  finger.centreX = kFingerWidth / 2.0 + random.Between(-60, 60);
+  finger.centreY = kFingerHeight / 2.0 + random.Between(-70, 40);
+  finger.tilt = random.Between(-kPi / 2, kPi / 2);
+  finger.aspect = random.Between(1.0, 1.8);
   finger.period = random.Between(8.5, 10);
   for (int attempt = 0; attempt < 20000 && finger.spirals.size() < kSpiralCount; ++attempt) {
     const Spiral candidate{random.Between(0, kFingerWidth), random.Between(0, kFingerHeight),

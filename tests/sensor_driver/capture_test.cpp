@@ -99,6 +99,25 @@ TEST_F(DriverTest, UnpluggingReportsTheLossOnceAndReplugAndReopenCaptureAgain) {
   EXPECT_EQ(Call(&IFPSensor::CloseDevice, sensor.get()), 0);
 }
 
+TEST_F(DriverTest, AFailedReadDeliversNothing) {
+  com::ComPtr<IFPSensor> sensor = CreateDriver();
+  auto recorder = com::MakeObject<ImageRecorder>();
+  com::AdviseConnection connection;
+  ASSERT_EQ(connection.Advise(sensor.get(), DIID__IFPSensorEvents, recorder.get()), S_OK);
+  ASSERT_EQ(Call(&IFPSensor::OpenDevice, sensor.get()), 0);
+  ASSERT_TRUE(sim::SetFault(sim::Fault::FailRead));
+  ASSERT_TRUE(sim::QueuePress(MakePress(7)));
+  ASSERT_EQ(Call(&IFPSensor::StartGetImgs, sensor.get()), 0);
+  // The module takes the press and fails to hand it over.
+  ASSERT_TRUE(Eventually([] { return sim::ReadStatus().queuedPresses == 0; }, 10s));
+  ASSERT_TRUE(sim::SetFault(sim::Fault::None));
+  const auto press = MakePress(8);
+  ASSERT_TRUE(sim::QueuePress(press));
+  ASSERT_TRUE(recorder->WaitForCount(2, 10s));
+  ExpectImage(recorder->Events().at(0), DISPID_ORIGINAL_IMG_CALLBACK, press);
+  EXPECT_EQ(Call(&IFPSensor::CloseDevice, sensor.get()), 0);
+}
+
 TEST_F(DriverTest, OpenFailuresLeaveNoModuleOpenAndStartNoThread) {
   struct Case {
     const char* name;
@@ -138,6 +157,7 @@ TEST_F(DriverTest, OneThreadAndOneModuleHandleWhateverTheOpensAndStarts) {
   com::UniqueBstr serial;
   EXPECT_EQ(sensor->GetDeviceSN(serial.put()), S_OK);
   EXPECT_EQ(serial.view(), L"");
+  EXPECT_EQ(Call(&IFPSensor::EnumSensors, sensor.get()), 1);
 
   for (int open = 0; open < 2; ++open) {
     EXPECT_EQ(Call(&IFPSensor::OpenDevice, sensor.get()), 0);

@@ -42,6 +42,13 @@ TEST(OrientationEstimate, FourDirectionCases) {
   EXPECT_EQ(limited.orientation, 60);
   EXPECT_EQ(limited.clarity, kUnclear);
   EXPECT_EQ(EstimateOrientation(100, 0, 50, 50, 99).clarity, 0);
+
+  // Base 15 (h + p smallest): offset (3 x 100 + 50 - 3 x 90 - 40) x 15 / -120 = -5, and
+  // clarity (40 - 20) x 255 / (100 + 20); with q = 91 the offset -4.66 truncates toward zero.
+  EXPECT_EQ(EstimateOrientation(40, 100, 50, 90, kNoFlatLimit).orientation, 10);
+  EXPECT_EQ(EstimateOrientation(40, 100, 50, 90, kNoFlatLimit).clarity, 42);
+  EXPECT_EQ(EstimateOrientation(40, 100, 50, 91, kNoFlatLimit).orientation, 11);
+  EXPECT_EQ(EstimateOrientation(40, 100, 50, 91, kNoFlatLimit).clarity, 18 * 255 / 122);
 }
 
 TEST(PixelOrientation, StripesGiveTheirOrientation) {

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <map>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -11,25 +9,26 @@
 #include "algorithm/extraction/majority_smooth.h"
 #include "algorithm/record/context.h"
 #include "algorithm/record/record_codec.h"
+#include "tests/printgen/print_generator.h"
 
 namespace fp {
 namespace {
 
-// Ridges of the given period around two spirals of opposite sign, so the flow has endings and
-// bifurcations to find.
-std::vector<std::uint8_t> RidgePattern(int width, int height, double period = 9) {
-  std::vector<std::uint8_t> image(static_cast<std::size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const double dx = x - width / 2.0;
-      const double dy = y - height / 2.0;
-      const double phase = 2 * std::numbers::pi * std::hypot(dx, dy * 1.2) / period +
-                           std::atan2(dy - 30, dx - 20) - std::atan2(dy + 40, dx + 25);
-      image[static_cast<std::size_t>(y) * width + x] =
-          static_cast<std::uint8_t>(128 + 90 * std::cos(phase));
+// A generated impression of width x height pixels, row-major.
+std::vector<std::uint8_t> Print(int width = 256, int height = 288, std::uint64_t seed = 3) {
+  return printgen::GenerateImpression(seed, 0, width, height).pixels;
+}
+
+// Each pixel repeated twice across and twice down.
+std::vector<std::uint8_t> Doubled(const std::vector<std::uint8_t>& image, int width, int height) {
+  std::vector<std::uint8_t> doubled(image.size() * 4);
+  for (int y = 0; y < 2 * height; ++y) {
+    for (int x = 0; x < 2 * width; ++x) {
+      doubled[static_cast<std::size_t>(y) * 2 * width + x] =
+          image[static_cast<std::size_t>(y / 2) * width + x / 2];
     }
   }
-  return image;
+  return doubled;
 }
 
 class ExtractFeatureTest : public testing::Test {
@@ -72,7 +71,7 @@ TEST_F(ExtractFeatureTest, RefusesResolutionsAndSizesOutsideTheirRanges) {
            Case{500, 2048, 20, false, 0},
        }) {
     SCOPED_TRACE(testing::Message() << c.dpi << " dpi, " << c.width << " x " << c.height);
-    std::vector<std::uint8_t> image = RidgePattern(c.width, c.height);
+    std::vector<std::uint8_t> image = Print(c.width, c.height);
     const std::vector<std::uint8_t> original = image;
     const int result = Extract(c.dpi, c.width, c.height, image, DefaultContext());
     if (c.refused) {
@@ -84,26 +83,23 @@ TEST_F(ExtractFeatureTest, RefusesResolutionsAndSizesOutsideTheirRanges) {
       EXPECT_GE(recordLength, static_cast<int>(kRecordHeaderSize));
     }
   }
-  std::vector<std::uint8_t> image = RidgePattern(256, 288);
+  std::vector<std::uint8_t> image = Print();
   int length = 0;
   EXPECT_EQ(ExtractFeature(256, 288, image, record, length, nullptr), kExtractNullContext);
 }
 
 TEST_F(ExtractFeatureTest, WorksAt500DpiAndWritesBackByPixelDuplication) {
-  std::vector<std::uint8_t> image = RidgePattern(256, 288, 18);
-  Extract(1000, 256, 288, image, DefaultContext());
-  ASSERT_EQ(stages["resampled"].width(), 128);
-  ASSERT_EQ(stages["resampled"].height(), 144);
-  const Image& output = stages["cleaned"];
-  bool marked = false;
-  for (int y = 0; y < 288; ++y) {
-    for (int x = 0; x < 256; ++x) {
-      const std::uint8_t pixel = image[static_cast<std::size_t>(y) * 256 + x];
-      ASSERT_EQ(pixel, image[static_cast<std::size_t>(y & ~1) * 256 + (x & ~1)]);
-      marked = marked || pixel != output.at(x / 2, y / 2);
-    }
-  }
-  EXPECT_TRUE(marked) << "no minutia marked on the skeleton";
+  const std::vector<std::uint8_t> print = Print();
+  std::vector<std::uint8_t> image = Doubled(print, 256, 288);
+  Extract(1000, 512, 576, image, DefaultContext());
+  const Image& resampled = stages["resampled"];
+  ASSERT_EQ(resampled.width(), 256);
+  ASSERT_EQ(resampled.height(), 288);
+  EXPECT_TRUE(std::equal(print.begin(), print.end(), resampled.pixels().begin()));
+
+  std::vector<std::uint8_t> direct = print;
+  Extract(500, 256, 288, direct, DefaultContext());
+  EXPECT_EQ(image, Doubled(direct, 256, 288));
 }
 
 TEST_F(ExtractFeatureTest, MarksOnlyTheMinutiaeThatTheRecordKeeps) {
@@ -111,7 +107,7 @@ TEST_F(ExtractFeatureTest, MarksOnlyTheMinutiaeThatTheRecordKeeps) {
     SCOPED_TRACE(kept);
     FPAlgContext context = DefaultContext();
     context.maxMinutiae = kept;
-    std::vector<std::uint8_t> image = RidgePattern(256, 288);
+    std::vector<std::uint8_t> image = Print();
     Extract(500, 256, 288, image, context);
     DecodedFeature feature;
     ASSERT_GT(DecodeFeatureRecord(std::span(record).first(recordLength), feature), 0);
@@ -143,14 +139,30 @@ TEST_F(ExtractFeatureTest, UnclearImageStillGetsItsRecordAndProcessedImage) {
 
   FPAlgContext raw = DefaultContext();
   raw.rawResult = 1;
-  std::vector<std::uint8_t> ridges = RidgePattern(256, 288);
+  std::vector<std::uint8_t> ridges = Print();
   const int clarity = Extract(500, 256, 288, ridges, raw);
   EXPECT_EQ(clarity, stages["mean_clarity"].at(0, 0));
   EXPECT_LT(clarity, 255);
 }
 
+TEST_F(ExtractFeatureTest, RecordTooLargeForItsHolderIsRefusedWithoutOverrun) {
+  // Two rows of eight prints: the orientation map alone outgrows the holder.
+  constexpr int kWidth = 8 * 256;
+  constexpr int kHeight = 2 * 288;
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(kWidth) * kHeight);
+  for (int tile = 0; tile < 16; ++tile) {
+    const std::vector<std::uint8_t> print = Print(256, 288, 10 + tile);
+    for (int y = 0; y < 288; ++y) {
+      std::copy_n(print.begin() + y * 256, 256,
+                  image.begin() + (tile / 8 * 288 + y) * kWidth + tile % 8 * 256);
+    }
+  }
+  EXPECT_EQ(Extract(500, kWidth, kHeight, image, DefaultContext()), kExtractRecordTooLarge);
+  EXPECT_EQ(recordLength, -1);
+}
+
 TEST_F(ExtractFeatureTest, EveryStageRunsOnlyWhenItsSwitchIsOn) {
-  std::vector<std::uint8_t> image = RidgePattern(128, 128);
+  std::vector<std::uint8_t> image = Print(128, 128);
   FPAlgContext context = DefaultContext();
   Extract(500, 128, 128, image, context);
   EXPECT_TRUE(stages.contains("iterated") && stages.contains("filtered") &&
@@ -160,7 +172,7 @@ TEST_F(ExtractFeatureTest, EveryStageRunsOnlyWhenItsSwitchIsOn) {
   context.dirLevelBase = 0;
   context.dirLevelCount = 0;
   context.adaptiveBinarize = 0;
-  image = RidgePattern(128, 128);
+  image = Print(128, 128);
   Extract(500, 128, 128, image, context);
   EXPECT_FALSE(stages.contains("iterated") || stages.contains("filtered") ||
                stages.contains("quality_map"));

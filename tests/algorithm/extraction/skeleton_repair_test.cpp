@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "algorithm/extraction/repair_bridge.h"
+#include "algorithm/extraction/repair_clean.h"
 #include "algorithm/extraction/skeleton.h"
-#include "algorithm/extraction/skeleton_repair.h"
 #include "tests/algorithm/extraction/skeleton_picture.h"
 
 namespace fp {
@@ -124,6 +129,38 @@ TEST(SkeletonCleaning, StaysTwentyOnePixelsInsideTheFingerArea) {
   background.at(35, 40) = 0x80;  // the loop's first bifurcation
   background.at(48, 40) = 0x80;  // and its second
   EXPECT_EQ(CleanSkeleton(Framed(kLoop, 25), background), Framed(kLoop, 25));
+}
+
+// Junctions A = (20, 20), B = (28, 20) and C = (24, 27) joined by short sides, each with a long
+// arm: A's to the left, B's to the right, C's downward.
+Image TriangleArms() {
+  Image image = test::Blank(60, 50);
+  Line(image, 5, 20, 19, 20);
+  Line(image, 29, 20, 44, 20);
+  Line(image, 24, 28, 24, 42);
+  return image;
+}
+
+void SetPixels(Image& image, const std::vector<std::pair<int, int>>& pixels) {
+  for (const auto& [x, y] : pixels) image.at(x, y) = kRidgePixel;
+}
+
+TEST(SkeletonCleaning, SmallTriangleBecomesAStar) {
+  Image skeleton = TriangleArms();
+  SetPixels(skeleton, {{20, 20}, {28, 20}, {24, 27}});
+  Line(skeleton, 21, 20, 27, 20);
+  SetPixels(skeleton, {{20, 21}, {21, 22}, {22, 23}, {22, 24}, {23, 25}, {23, 26}});
+  SetPixels(skeleton, {{28, 21}, {27, 22}, {26, 23}, {26, 24}, {25, 25}, {25, 26}});
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{20, 20}, {28, 20}, {24, 27}})
+    ASSERT_EQ(CrossingNumber(skeleton, x, y), 3) << x << "," << y;
+  CleanBifurcation(skeleton, 20, 20);
+
+  // Straight lines from the centroid (24, 22) to B, to C and to A.
+  Image expected = TriangleArms();
+  SetPixels(expected, {{24, 22}, {25, 21}, {26, 21}, {27, 20}, {28, 20}});
+  Line(expected, 24, 22, 24, 27);
+  SetPixels(expected, {{23, 21}, {22, 21}, {21, 20}, {20, 20}});
+  EXPECT_EQ(Text(skeleton), Text(expected));
 }
 
 TEST(BranchTracing, KeepingPutsTheSkeletonBack) {

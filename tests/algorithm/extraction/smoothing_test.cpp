@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <functional>
 #include <numeric>
+#include <vector>
 
 #include "algorithm/extraction/dilate_foreground_mask.h"
+#include "algorithm/extraction/directional_filter.h"
 #include "algorithm/extraction/directional_level.h"
+#include "algorithm/extraction/foreground_mask.h"
 #include "algorithm/extraction/iterate_oriented_smoothing.h"
 #include "algorithm/extraction/oriented_kernels.h"
 #include "algorithm/extraction/oriented_mean.h"
@@ -126,6 +129,15 @@ TEST(OrientedSmoothing, FollowsTheMaskOrientationAndKeepsUniformImages) {
   EXPECT_EQ(IterateOrientedSmoothing(uniform, 12, 2), uniform);
 }
 
+TEST(OrientedSmoothing, PassesAreCountedAndCapped) {
+  const Image image = Texture(40, 40);
+  const Image once = IterateOrientedSmoothing(image, 4, 1);
+  EXPECT_NE(once, image);
+  EXPECT_EQ(IterateOrientedSmoothing(once, 4, 1), IterateOrientedSmoothing(image, 4, 2));
+  EXPECT_EQ(IterateOrientedSmoothing(image, 4, 1 << 30),
+            IterateOrientedSmoothing(image, 4, kMaxOrientSmoothPasses));
+}
+
 TEST(DirectionalLevel, MapsClarityOntoBands) {
   struct Case {
     int clarity;
@@ -161,6 +173,83 @@ TEST(DilateForegroundMask, SinglePixelGrowsToElevenByElevenSquare) {
       const bool near = (std::abs(x - 10) <= 5 && std::abs(y - 10) <= 5) ||
                         (std::abs(x - 2) <= 5 && std::abs(y - 1) <= 5);
       ASSERT_EQ(dilated.at(x, y), near ? 45 : 0x80 | 45) << x << "," << y;
+    }
+  }
+}
+
+Image Filled(int width, int height, std::uint8_t value) {
+  Image image(width, height);
+  for (auto& pixel : image.pixels()) {
+    pixel = value;
+  }
+  return image;
+}
+
+TEST(ForegroundMask, NeedsMoreThanHalfOfTheFullWindowClear) {
+  // All clear: the clipped 33 x 33 window must still hold more than 544 pixels.
+  const Image clear = Filled(40, 40, 0);
+  const Image mask = Filled(40, 40, 45);
+  const ForegroundMask result = BuildForegroundMask(mask, clear, {}, 16, 196);
+  EXPECT_EQ(result.mask.at(0, 0), 0x80 | 45);   // 17 x 17
+  EXPECT_EQ(result.mask.at(15, 0), 0x80 | 45);  // 32 x 17 = 544
+  EXPECT_EQ(result.mask.at(16, 0), 45);         // 33 x 17 = 561
+  EXPECT_EQ(result.mask.at(20, 20), 45);
+  EXPECT_EQ(result.meanClarity, 0);
+}
+
+TEST(ForegroundMask, WithoutClearAreaOnlySingularSurroundingsRemain) {
+  const Image unclear = Filled(50, 50, 200);
+  const std::vector<SingularPoint> points = {{25, 20, 0, 1}};
+  const ForegroundMask result = BuildForegroundMask(Image(50, 50), unclear, points, 16, 196);
+  for (int y = 0; y < 50; ++y) {
+    for (int x = 0; x < 50; ++x) {
+      const bool near = (x - 25) * (x - 25) + (y - 20) * (y - 20) < 256;
+      ASSERT_EQ(result.mask.at(x, y), near ? 0 : 0x80) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(result.meanClarity, 200);
+  EXPECT_EQ(BuildForegroundMask(Image(50, 50), unclear, {}, 16, 196).meanClarity, 255);
+}
+
+TEST(DirectionalFilter, SmoothsEachPixelAsOftenAsItsLevel) {
+  const Image grey = Texture(30, 30);
+  Image mask(30, 30);
+  for (auto& pixel : mask.pixels()) {
+    pixel = 20;
+  }
+  Image work = Filled(30, 30, 0xA8);  // upper bits of the quality map stay
+  work.at(10, 12) |= 3;
+  work.at(20, 5) |= 1;
+  const Image filtered = DirectionalFilterApply(grey, mask, work);
+  EXPECT_EQ(work, Filled(30, 30, 0xA8));
+
+  Image expected = grey;
+  for (int pass = 0; pass < 3; ++pass) {
+    const Image source = expected;
+    expected.at(10, 12) = OrientedMean(source, 10, 12, 20);
+    if (pass == 0) {
+      expected.at(20, 5) = OrientedMean(source, 20, 5, 20);
+    }
+  }
+  EXPECT_EQ(filtered, expected);
+}
+
+TEST(DirectionalFilter, SparesBackgroundAndSingularSurroundings) {
+  const Image grey = Texture(60, 60);
+  Image mask(60, 60);
+  for (int x = 0; x < 60; ++x) {
+    mask.at(x, 50) = 0x80;  // a background row
+  }
+  const std::vector<SingularPoint> points = {{30, 20, 0, 1}};
+  // With high = low every other pixel gets the base level, whatever its clarity.
+  const DirectionalFilterSettings settings{4, 30, 30, 2, 4};
+  const DirectionalFilterPlan plan =
+      DirectionalFilter(grey, mask, Filled(60, 60, 0xFF), points, settings);
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < 60; ++x) {
+      const bool spared = y == 50 || (x - 30) * (x - 30) + (y - 20) * (y - 20) < 256;
+      ASSERT_EQ(plan.work.at(x, y), spared ? 0xF8 : 0xF8 | 2) << x << "," << y;
+      ASSERT_EQ(plan.mask.at(x, y) & 0x80, mask.at(x, y) & 0x80);
     }
   }
 }

@@ -16,8 +16,8 @@
 #include "algorithm/extraction/extraction_pipeline.h"
 #include "algorithm/record/context.h"
 #include "algorithm/record/record_codec.h"
-#include "tests/algorithm/extraction/crc32.h"
-#include "tests/algorithm/extraction/pgm.h"
+#include "tests/algorithm/prints/crc32.h"
+#include "tests/printgen/pgm.h"
 
 namespace fp {
 namespace {
@@ -54,12 +54,12 @@ std::string Hex(std::uint32_t value) {
 }
 
 // Extracts one print and answers each stage's checksum (the mean clarity as a number).
-std::map<std::string, std::string> StageChecksums(const test::GreyPicture& picture,
+std::map<std::string, std::string> StageChecksums(const printgen::GreyImage& picture,
                                                   const FPAlgContext& context) {
   std::map<std::string, std::string> actual;
   const StageObserver observer = [&](std::string_view stage, const Image& image) {
-    actual[std::string(stage)] =
-        stage == "mean_clarity" ? std::to_string(image.at(0, 0)) : Hex(test::Crc32(image.pixels()));
+    actual[std::string(stage)] = stage == "mean_clarity" ? std::to_string(image.at(0, 0))
+                                                         : Hex(prints::Crc32(image.pixels()));
   };
   std::vector<std::uint8_t> image = picture.pixels;
   std::vector<std::uint8_t> record(kRecordHolderSize);
@@ -87,7 +87,7 @@ TEST(StageChecksums, EveryStageOfEveryPrintMatches) {
     const auto expected = ReadStages(folder + "/expected/stages.txt");
     ASSERT_FALSE(expected.empty()) << folder;
     for (const ExpectedStages& print : expected) {
-      const auto picture = test::ReadPgm(folder + "/" + print.image + ".pgm");
+      const auto picture = printgen::ReadPgm(folder + "/" + print.image + ".pgm");
       ASSERT_TRUE(picture.has_value()) << print.image;
       auto actual = StageChecksums(*picture, context);
       ++prints;

@@ -165,12 +165,23 @@ TEST_F(MatchFeaturesTest, SettingsTheSetterAcceptsStayBounded) {
 }
 
 // Minutiae piled on two spots make every pair alike: hundreds of thousands of candidates that
-// all hang together.
+// all hang together, and with the largest pair budgets as many as the candidate list holds.
 TEST_F(MatchFeaturesTest, CraftedRecordsEndQuickly) {
-  for (int count : {50, 200, 780}) {
+  struct Case {
+    int count, pairBudget;
+    std::chrono::seconds limit;
+  };
+  for (const Case c :
+       {Case{50, 0, std::chrono::seconds(2)}, Case{200, 0, std::chrono::seconds(2)},
+        Case{780, 0, std::chrono::seconds(2)}, Case{780, INT_MAX, std::chrono::seconds(8)}}) {
+    context_ = DefaultContext();
+    if (c.pairBudget > 0) {
+      ASSERT_EQ(SetParameter(&context_, kParamMaxProbePairs, c.pairBudget), 0);
+      ASSERT_EQ(SetParameter(&context_, kParamMaxGalleryPairs, c.pairBudget), 0);
+    }
     DecodedFeature piles;
-    piles.minutiaCount = count;
-    for (int m = 0; m < count; ++m) {
+    piles.minutiaCount = c.count;
+    for (int m = 0; m < c.count; ++m) {
       piles.minutiaX[m] = (m % 2) * 100;
       piles.minutiaQuality[m] = kNoQuality;
     }
@@ -178,9 +189,11 @@ TEST_F(MatchFeaturesTest, CraftedRecordsEndQuickly) {
     const auto start = std::chrono::steady_clock::now();
     const MatchResult result = Match(record, record);
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(status_, kMatchAccepted) << count;
-    EXPECT_GT(result.score, 0) << count;
-    EXPECT_LT(elapsed, std::chrono::seconds(2)) << count;
+    EXPECT_EQ(status_, kMatchAccepted) << c.count;
+    EXPECT_GT(result.score, 0) << c.count;
+    EXPECT_LT(elapsed, c.limit) << c.count << " " << c.pairBudget;
+    FreeMatchWorkArea(context_.matchWork);
+    context_.matchWork = nullptr;
   }
 }
 

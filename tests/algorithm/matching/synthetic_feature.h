@@ -9,8 +9,8 @@
 
 namespace fp::testing {
 
-// count minutiae at least 16 pixels apart (in x or in y) inside 40..300 x 40..340, with directions, types and
-// qualities, and a 20 x 22 orientation map.
+// count minutiae at least 16 pixels apart (in x or in y) inside 40..300 x 40..340, with directions,
+// types and qualities, and a 20 x 22 orientation map.
 DecodedFeature RandomFeature(std::uint32_t seed, int count);
 
 // The feature turned by rotation (1.5-degree units, toward +y) about (centreX, centreY), then

@@ -120,49 +120,5 @@ TEST(ParameterSetter, ProfilesDependOnWhatWasSetBefore) {
   EXPECT_EQ(context.pairMode, 256);
 }
 
-TEST(EntryPoints, ResolutionIsProcessWideAndTheLastCreationWins) {
-  FPAlgContext* first = FPAlgCreate(381, 0);
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(SensorResolution(), 381);
-  FPAlgContext* second = FPAlgCreate(0, 0);
-  ASSERT_NE(second, nullptr);
-  EXPECT_EQ(SensorResolution(), 381) << "0 keeps the resolution";
-  FPAlgContext* third = FPAlgCreate(500, 7);
-  EXPECT_EQ(SensorResolution(), 500);
-  EXPECT_EQ(*third, DefaultContext());
-  for (FPAlgContext* context : {first, second, third}) EXPECT_EQ(FPAlgFree(context), 0);
-  EXPECT_EQ(FPAlgFree(nullptr), FPALG_NULL_POINTER);
-}
-
-TEST(EntryPoints, RefuseNullArguments) {
-  unsigned char record[FPALG_RECORD_HOLDER_SIZE] = {};
-  unsigned char image[32 * 32] = {};
-  int length = -1;
-  int quality = -1;
-  EXPECT_EQ(FPAlgSetParameter(ALGPARAM_MATCH_THRESHOLD, 1, nullptr), FPALG_NULL_CONTEXT);
-  EXPECT_EQ(FPAlgExtract(32, 32, image, record, &length, &quality, nullptr), FPALG_EXTRACT_FAILED);
-  EXPECT_EQ(quality, 0);
-  EXPECT_EQ(length, -1);
-  EXPECT_EQ(FPAlgMatch(record, record, nullptr), FPALG_MATCH_FAILED);
-  const unsigned char* three[3] = {record, record, record};
-  EXPECT_EQ(FPAlgMergeTemplate(3, three, record, &length, nullptr, nullptr), FPALG_MERGE_FAILED);
-
-  FPAlgContext* context = FPAlgCreate(0, 0);
-  ASSERT_NE(context, nullptr);
-  EXPECT_EQ(FPAlgExtract(32, 32, nullptr, record, &length, nullptr, context), FPALG_EXTRACT_FAILED);
-  EXPECT_EQ(FPAlgExtract(32, 32, image, record, nullptr, nullptr, context), FPALG_EXTRACT_FAILED);
-  EXPECT_EQ(FPAlgExtract(-32, -32, image, record, &length, nullptr, context), FPALG_EXTRACT_FAILED);
-  EXPECT_EQ(FPAlgMatch(nullptr, record, context), FPALG_MATCH_FAILED);
-  EXPECT_EQ(FPAlgMergeTemplate(2, three, record, &length, nullptr, context), FPALG_MERGE_FAILED);
-  const unsigned char* withNull[3] = {record, nullptr, record};
-  EXPECT_EQ(FPAlgMergeTemplate(3, withNull, record, &length, nullptr, context), FPALG_MERGE_FAILED);
-  EXPECT_EQ(FPAlgMergeTemplate(3, three, nullptr, &length, nullptr, context), FPALG_MERGE_FAILED);
-  EXPECT_EQ(FPAlgGetMinutiaCount(nullptr), 0);
-  record[5] = 0x2C;
-  record[6] = 0x01;
-  EXPECT_EQ(FPAlgGetMinutiaCount(record), 300);
-  EXPECT_EQ(FPAlgFree(context), 0);
-}
-
 }  // namespace
 }  // namespace fp

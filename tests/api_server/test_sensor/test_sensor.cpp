@@ -99,7 +99,12 @@ class TestSensor final
   HRESULT STDMETHODCALLTYPE GetImgWidth(SHORT* r) override { return Answer(r, 256); }
   HRESULT STDMETHODCALLTYPE GetImgHeight(SHORT* r) override { return Answer(r, 288); }
   HRESULT STDMETHODCALLTYPE SetDevParameter(LONG value) override {
-    if (value != sensor::DEVICE_RELEASE_HANDSHAKE) return S_OK;
+    if (value != sensor::DEVICE_RELEASE_HANDSHAKE) {
+      const std::lock_guard lock(g_lock);
+      g_status.lastParameter = value;
+      ++g_status.parameterCalls;
+      return S_OK;
+    }
     capturing_ = false;
     Release();  // the server forgets its pointer on this answer
     return HRESULT(sensor::DEVICE_RELEASE_HANDSHAKE);
@@ -157,6 +162,14 @@ const com::ClassRegistration kClass = {&CLSID_TestSensor,
                                        nullptr,
                                        nullptr,
                                        false};
+const com::ClassRegistration kClass363 = {&CLSID_TestSensor363,
+                                          L"Test sensor, 363 dpi",
+                                          L"FpTest.TestSensor363.1",
+                                          L"FpTest.TestSensor363",
+                                          L"Both",
+                                          nullptr,
+                                          nullptr,
+                                          false};
 
 }  // namespace
 }  // namespace fp::testing
@@ -181,18 +194,23 @@ extern "C" void __stdcall TestSensorSetAid(const WCHAR* aid) {
 
 extern "C" HRESULT __stdcall DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
   static const com::CreatableClass classes[] = {
-      {&CLSID_TestSensor, com::CreateObject<testing::TestSensor>}};
+      {&CLSID_TestSensor, com::CreateObject<testing::TestSensor>},
+      {&CLSID_TestSensor363, com::CreateObject<testing::TestSensor>}};
   return com::GetClassObject(classes, clsid, iid, out);
 }
 
 extern "C" HRESULT __stdcall DllCanUnloadNow() { return com::ModuleInUse() ? S_FALSE : S_OK; }
 
 extern "C" HRESULT __stdcall DllRegisterServer() {
-  return com::RegisterServerClass(testing::kClass,
-                                  win32::ModulePath(win32::ModuleOf(&testing::kClass)),
-                                  com::RegistrationScope::Machine);
+  const std::wstring path = win32::ModulePath(win32::ModuleOf(&testing::kClass));
+  const HRESULT result =
+      com::RegisterServerClass(testing::kClass, path, com::RegistrationScope::Machine);
+  return FAILED(result)
+             ? result
+             : com::RegisterServerClass(testing::kClass363, path, com::RegistrationScope::Machine);
 }
 
 extern "C" HRESULT __stdcall DllUnregisterServer() {
+  com::UnregisterServerClass(testing::kClass363, com::RegistrationScope::Machine);
   return com::UnregisterServerClass(testing::kClass, com::RegistrationScope::Machine);
 }

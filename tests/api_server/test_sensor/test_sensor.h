@@ -19,13 +19,20 @@ extern "C" {
 static const GUID CLSID_TestSensor = {
     0x6a0c2f11, 0x3b7d, 0x4e52, {0x8f, 0x10, 0x2d, 0x6b, 0x71, 0x94, 0x0a, 0x01}};
 
+// The same driver under the class identifier of a 363-dpi sensor, for the resolution rules.
+// {F88A9661-2BED-455D-9D2F-2A7F59FDA0C8}
+static const GUID CLSID_TestSensor363 = {
+    0xf88a9661, 0x2bed, 0x455d, {0x9d, 0x2f, 0x2a, 0x7f, 0x59, 0xfd, 0xa0, 0xc8}};
+
 typedef struct TestSensorStatus {
   LONG objects;  // driver objects alive
   LONG opens;
   LONG closes;
   LONG starts;
   LONG stops;
-  LONG capturing;  // 1 between a start and a stop
+  LONG capturing;       // 1 between a start and a stop
+  LONG lastParameter;   // the last SetDevParameter value other than the release command
+  LONG parameterCalls;  // how many such values arrived
 } TestSensorStatus;
 
 // Fires one image event (1 StandardImgCallBack, 2 OriginalImgCallBack, 3 both) with the

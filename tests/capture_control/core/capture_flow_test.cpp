@@ -32,6 +32,33 @@ const std::string kToken(32, 'k');
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
+// Every file of the folder opens as a 256 x 288 bitmap in the system's image reader; the folder
+// is emptied.
+void ExpectReadableImages(const std::wstring& folder, int files) {
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((folder + L"\\*.BMP").c_str(), &found);
+  int seen = 0;
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring path = folder + L"\\" + found.cFileName;
+      const auto bitmap = static_cast<HBITMAP>(LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
+                                                          LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+      EXPECT_NE(bitmap, nullptr) << "unreadable";
+      BITMAP info{};
+      if (bitmap && GetObjectW(bitmap, sizeof info, &info)) {
+        EXPECT_EQ(info.bmWidth, 256);
+        EXPECT_EQ(info.bmHeight, 288);
+      }
+      if (bitmap) DeleteObject(bitmap);
+      DeleteFileW(path.c_str());
+      ++seen;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  EXPECT_EQ(seen, files);
+  RemoveDirectoryW(folder.c_str());
+}
+
 class CaptureFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -114,6 +141,13 @@ TEST_F(CaptureFlowTest, AVerificationCaptureComesBackInEveryForm) {
   EXPECT_EQ(core.GetDevSN(), "TS-0001");
   EXPECT_EQ(core.GetDeviceAID(), "FA000000TESTSENSOR");
 
+  // Each fetched capture is exported too.
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"capture_flow_export";
+  core.m_export.imgPath = std::string(folder.begin(), folder.end());
+  core.m_export.saveType = "V";
+
   core.SetFPVersion(0);
   core.m_bHexFlg = true;
   CaptureFeature(dialog, 11, 0);
@@ -122,6 +156,8 @@ TEST_F(CaptureFlowTest, AVerificationCaptureComesBackInEveryForm) {
   const std::string hex = core.GetFingerPrintData();
   EXPECT_EQ(hex, HexEncode(feature));
   EXPECT_EQ(core.GetFingerPrintData(), "-3221");
+  ExpectReadableImages(folder, 1);
+  core.m_export.saveType = "";
 
   core.m_bHexFlg = false;
   CaptureFeature(dialog, 11, 1);
@@ -171,6 +207,12 @@ TEST_F(CaptureFlowTest, AnEnrolmentIsReadByTheServerAndVerifiesItsFinger) {
   ASSERT_TRUE(dialog.m_bDeviceReady);
   EXPECT_EQ(core.GetFingerPrintData(), "-326");
 
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"capture_flow_enrolment";
+  core.m_export.imgPath = std::string(folder.begin(), folder.end());
+  core.m_export.saveType = "EV";
+
   // The queue: R1 is selected at once and leaves the queue before the dialog runs.
   ASSERT_EQ(core.SelectFingerToReg("R2R1"), kDone);
   EXPECT_EQ(dialog.m_nCurFinger, 1);
@@ -181,6 +223,7 @@ TEST_F(CaptureFlowTest, AnEnrolmentIsReadByTheServerAndVerifiesItsFinger) {
   }
   ASSERT_TRUE(
       fp::testing::PumpUntil([&] { return host.Count(dialogs::WM_FP_GOT_TEMPLATE) == 1; }, 10s));
+  ExpectReadableImages(folder, 3);  // the three presses behind the template
 
   core.SetFPVersion(0);
   core.m_bHexFlg = true;
@@ -225,6 +268,42 @@ TEST_F(CaptureFlowTest, AnEnrolmentIsReadByTheServerAndVerifiesItsFinger) {
   EXPECT_GT(ServerVerify(block, same), 40);
   EXPECT_LT(ServerVerify(block, other), ServerVerify(block, same));
   verifier.ReleaseFPAPI();
+}
+
+// A page that answers the enrolment dialog's finger notice by asking for the next finger.
+class EagerPage final : public dialogs::ICaptureControl {
+ public:
+  explicit EagerPage(CPublicClass& core) : core_(core) {}
+  dialogs::ICaptureCore* Core() const override { return &core_; }
+  void FireJSOnError(const std::wstring&, int) override {}
+  void FireOnStateChange(int state, int finger) override {
+    if (state != 100) return;
+    selected.push_back(finger);
+    if (selected.size() == 1) core_.SelectNextFingerToReg();
+  }
+  void FireOnShowMessage(int, const std::wstring&) override {}
+  void OnDeviceChange(WPARAM, LPARAM) override {}
+  std::vector<int> selected;
+
+ private:
+  CPublicClass& core_;
+};
+
+TEST_F(CaptureFlowTest, AFingerLeavesTheQueueBeforeTheDialogCanRunScript) {
+  EagerPage page(core);
+  dialogs::RegDlg dialog(&page);
+  dialog.m_pCore = &core;
+  dialog.m_ParMsghWnd = host.hwnd();
+  core.SetCtrlType(dialogs::REGISTER);
+  core.AttachDialogs(nullptr, &dialog, nullptr);
+  ASSERT_TRUE(dialog.Create(host.hwnd()));
+  ASSERT_EQ(core.InitInstance(kToken), kAccepted);
+  ASSERT_EQ(core.SetOperateParam("0000000000"), kAccepted);
+  ASSERT_EQ(core.SelectFingerToReg("R1L1"), kDone);
+  EXPECT_EQ(page.selected, (std::vector<int>{1, 6}));  // each finger once
+  EXPECT_TRUE(core.m_vecRegFingers.empty());
+  EXPECT_EQ(dialog.m_nCurFinger, 6);
+  dialog.ReleaseFPAPI();
 }
 
 }  // namespace

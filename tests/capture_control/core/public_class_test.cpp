@@ -207,6 +207,10 @@ TEST_F(PublicClassTest, TheQueueKeepsTheFingerOrderAndIsDroppedWithTheMode) {
   EXPECT_FALSE(core.SelectNextFingerToReg());
   Use(dialogs::VERIFY);
   EXPECT_TRUE(core.m_vecRegFingers.empty());
+  // A new mode keeps none of the old mode's dialogs.
+  core.SetCtrlType(dialogs::REGISTER);
+  EXPECT_EQ(core.GetCurrentImageWidth(), -1);
+  EXPECT_EQ(core.GetFingerPrintData(), "-303");
 }
 
 TEST_F(PublicClassTest, PackageVersionsAreClamped) {
@@ -289,6 +293,18 @@ TEST_F(PublicClassTest, AVerificationResultIsConsumedByTheFirstFetch) {
   const std::string pack = core.GetFingerPrintData();
   EXPECT_NE(pack.find(";IDE;R1;0;10;" + HexEncode(Feature(10)) + ";"), std::string::npos) << pack;
   EXPECT_NE(pack.find(";W256H360;"), std::string::npos) << pack;
+}
+
+TEST_F(PublicClassTest, AFeatureLengthIsBoundToItsRecord) {
+  StartVerification();
+  core.SetFPVersion(0);
+  core.m_bHexFlg = true;
+  for (const int length : {-5, dialogs::CFeatureInfo::kCapacity + 100}) {
+    Capture(8);
+    verifyDlg.m_FeatureInfo.nDataLen = length;
+    const std::string hex = core.GetFingerPrintData();
+    EXPECT_EQ(hex.size(), length < 0 ? 0u : 2u * dialogs::CFeatureInfo::kCapacity) << length;
+  }
 }
 
 TEST_F(PublicClassTest, TheTwoStepFetchMeasuresWithoutConsuming) {
@@ -387,6 +403,7 @@ TEST_F(PublicClassTest, ThePopupRunsOnceAtATime) {
 
   Use(dialogs::VERIFY_POPUP);
   core.AttachDialogs(&popupDlg, nullptr, nullptr);  // the popup alone
+  core.m_vecRegFingers = {3, 4};                    // left over
   g_running = &core;
   g_popupWindow = nullptr;
   const UINT_PTR timer = SetTimer(nullptr, 0, 50, AskAgainAndCancel);
@@ -396,6 +413,7 @@ TEST_F(PublicClassTest, ThePopupRunsOnceAtATime) {
   EXPECT_EQ(g_nested, "OK");
   EXPECT_EQ(core.m_nPopupResult, 2);
   EXPECT_EQ(core.GetFingerPrintData(), "2");
+  EXPECT_TRUE(core.m_vecRegFingers.empty());
 }
 
 }  // namespace

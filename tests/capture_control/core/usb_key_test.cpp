@@ -21,6 +21,13 @@ namespace {
 const GUID kInterface = {
     0x3d1b7e42, 0x91c4, 0x4b0e, {0xa2, 0x5f, 0x6c, 0x70, 0x13, 0x8e, 0x2a, 0x11}};
 
+const GUID kMissingDriver = {
+    0x3d1b7e42, 0x91c4, 0x4b0e, {0xa2, 0x5f, 0x6c, 0x70, 0x13, 0x8e, 0x2a, 0x1f}};
+
+// Listed after the test sensor, chosen after it.
+const GUID kLaterSensor = {
+    0xf3d1b7e4, 0x91c4, 0x4b0e, {0xa2, 0x5f, 0x6c, 0x70, 0x13, 0x8e, 0x2a, 0x1e}};
+
 // The simulator's own functions, from the copy of the library that the test keeps loaded.
 struct KeySimulator {
   HMODULE library = LoadLibraryW(L"palvoren.dll");
@@ -210,7 +217,9 @@ TEST_F(UsbKeyTest, KeyFailuresAndAbsentKeysAnswerTheirCodes) {
 
 TEST_F(UsbKeyTest, AnotherDeviceTurnsTheKeyModeOff) {
   ASSERT_EQ(Start(L"TSensor"), kDone);
-  EXPECT_EQ(operations.UsbKey_GetiKeyNum(), 1);
+  SetEnv(L"PALVOREN_FAIL", L"VQ_Ordimar_GetDeviceNum");
+  EXPECT_EQ(operations.UsbKey_GetiKeyNum(), 1);  // without asking the library
+  SetEnv(L"PALVOREN_FAIL", nullptr);
   EXPECT_EQ(operations.UsbKey_OpenCard(), kDone);
   EXPECT_EQ(keys.LastOpened(), -1);
   EXPECT_EQ(operations.UsbKey_WriteStrategy("s"), kUsbKeyModeOff);
@@ -235,14 +244,29 @@ TEST_F(UsbKeyTest, TheKeyObjectOwnsItsSensorAndAFailedOpenWarnsOnce) {
   operations.Release();
   EXPECT_EQ(SensorObjects(), 0);
 
-  registration.reset();  // no sensor to select
+  // The first choice now is a sensor whose driver is not installed.
+  fp::testing::ScopedRegistration broken(fp::testing::MakeRegistration(
+      kMissingDriver, 46, 0, L"Missing", &kInterface, 0x173F, 0x0101));
+  ASSERT_TRUE(fp::testing::SetDevicePresent(kInterface, 0x173F, 0x0101, 3, true));
   EXPECT_EQ(operations.Recreate([this](const std::wstring& t) { warnings.push_back(t); }),
             ERR_NOT_READY);
+  fp::testing::SetDevicePresent(kInterface, 0x173F, 0x0101, 3, false);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0].rfind(L"An Error has Occured Error information is:", 0), 0u);
   EXPECT_EQ(SensorObjects(), 0);
   // The failed object is kept; its key functions were never resolved.
   EXPECT_EQ(operations.UsbKey_OpenCard(), kUsbKeyMissingExport);
+}
+
+TEST_F(UsbKeyTest, TheKeyModeFollowsTheOpenedSensorNotTheLastListed) {
+  fp::testing::ScopedRegistration other(
+      fp::testing::MakeRegistration(kLaterSensor, 47, 9, L"Other", &kInterface, 0x173F, 0x0102));
+  ASSERT_TRUE(fp::testing::SetDevicePresent(kInterface, 0x173F, 0x0102, 4, true));
+  EXPECT_EQ(Start(kUsbKeyDeviceName.data()), kDone);
+  fp::testing::SetDevicePresent(kInterface, 0x173F, 0x0102, 4, false);
+  EXPECT_EQ(operations.UsbKey_GetiKeyNum(), 2);
+  EXPECT_EQ(operations.UsbKey_OpenCard(), kDone);
+  EXPECT_EQ(keys.LastOpened(), 1);
 }
 
 TEST_F(UsbKeyTest, TheCoreKeepsAKeyObjectOnlyInTheKeyMode) {

@@ -3,7 +3,61 @@
 #include "capture_control/dialogs/panel_support.h"
 #include "platform/ui/gdi_owners.h"
 
+#include <string>
+
 namespace fp::dialogs::testing {
+namespace {
+
+std::function<void(CPopupDlg&)> g_popupAction;
+CPopupDlg* g_runningPopup = nullptr;
+int g_answer = 0;
+
+void CALLBACK ActOnPopup(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (g_runningPopup == nullptr || !g_runningPopup->HasWindow() || !g_popupAction) return;
+  ::KillTimer(nullptr, timer);
+  const auto act = std::move(g_popupAction);
+  g_popupAction = nullptr;
+  act(*g_runningPopup);
+}
+
+BOOL CALLBACK FindMessageBox(HWND window, LPARAM found) {
+  wchar_t name[16]{};
+  ::GetClassNameW(window, name, 16);
+  if (std::wstring(name) != L"#32770" || ::GetDlgItem(window, g_answer) == nullptr) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+void CALLBACK AnswerMessageBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), &FindMessageBox, reinterpret_cast<LPARAM>(&box));
+  if (box == nullptr) return;
+  ::KillTimer(nullptr, timer);
+  ::PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(g_answer), 0);
+}
+
+}  // namespace
+
+void CALLBACK EndOverduePopup(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_runningPopup != nullptr) g_runningPopup->EndModal(IDABORT);
+}
+
+INT_PTR RunPopup(CPopupDlg& popup, std::function<void(CPopupDlg&)> action) {
+  g_popupAction = std::move(action);
+  g_runningPopup = &popup;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &ActOnPopup);
+  const UINT_PTR deadline = ::SetTimer(nullptr, 0, 60000, &EndOverduePopup);
+  const INT_PTR result = popup.DoModal();
+  ::KillTimer(nullptr, timer);
+  ::KillTimer(nullptr, deadline);
+  g_runningPopup = nullptr;
+  return result;
+}
+
+void AnswerNextMessageBox(int button) {
+  g_answer = button;
+  ::SetTimer(nullptr, 0, 50, &AnswerMessageBox);
+}
 
 std::vector<std::uint32_t> PixelsOf(HBITMAP bitmap) {
   const SIZE size = ui::BitmapSize(bitmap);

@@ -226,33 +226,12 @@ TEST_F(GatherFingerTest, TheReturnButtonTellsWhetherTheTemplateArrived) {
   }
 }
 
-// What a test does to a running popup, from a timer inside the modal loop.
-std::function<void(HWND)> g_popupAction;
-CPopupDlg* g_runningPopup = nullptr;
-
-void CALLBACK ActOnPopup(HWND, UINT, UINT_PTR timer, DWORD) {
-  if (g_runningPopup == nullptr || !g_runningPopup->HasWindow() || !g_popupAction) return;
-  ::KillTimer(nullptr, timer);
-  const auto action = std::move(g_popupAction);
-  g_popupAction = nullptr;
-  action(g_runningPopup->hwnd());
-}
-
-INT_PTR RunPopup(CPopupDlg& popup, std::function<void(HWND)> action) {
-  g_popupAction = std::move(action);
-  g_runningPopup = &popup;
-  const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &ActOnPopup);
-  const INT_PTR result = popup.DoModal();
-  ::KillTimer(nullptr, timer);
-  g_runningPopup = nullptr;
-  return result;
-}
-
 TEST(PopupHost, KeysDoNotCloseItTheCloseBoxCancelsAndAFeatureEndsIt) {
   RecordingWindow owner;
   CPopupDlg popup(owner.hwnd());
   EXPECT_EQ(RunPopup(popup,
-                     [](HWND window) {
+                     [](CPopupDlg& running) {
+                       const HWND window = running.hwnd();
                        for (WPARAM key : {VK_RETURN, VK_ESCAPE}) {
                          ::PostMessageW(::GetDlgItem(window, IDOK), WM_KEYDOWN, key, 0);
                          ::PostMessageW(::GetDlgItem(window, IDOK), WM_KEYUP, key, 0);
@@ -260,11 +239,16 @@ TEST(PopupHost, KeysDoNotCloseItTheCloseBoxCancelsAndAFeatureEndsIt) {
                        ::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
                      }),
             IDCANCEL);
-  EXPECT_EQ(RunPopup(popup, [](HWND window) { ::PostMessageW(window, WM_FP_GOT_FEATURE, 0, 0); }),
+  EXPECT_EQ(RunPopup(popup,
+                     [](CPopupDlg& running) {
+                       const HWND window = running.hwnd();
+                       ::PostMessageW(window, WM_FP_GOT_FEATURE, 0, 0);
+                     }),
             IDOK);
   // The client area is the background picture's.
   EXPECT_EQ(RunPopup(popup,
-                     [](HWND window) {
+                     [](CPopupDlg& running) {
+                       const HWND window = running.hwnd();
                        RECT client{};
                        ::GetClientRect(window, &client);
                        EXPECT_EQ(client.right, 519);
