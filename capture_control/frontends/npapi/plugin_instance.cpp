@@ -1,0 +1,378 @@
+#include "capture_control/frontends/npapi/plugin_instance.h"
+
+#include <map>
+
+#include "capture_control/dialogs/dialog_messages.h"
+#include "capture_control/dialogs/prompt_sounds.h"
+#include "capture_control/dialogs/string_ids.h"
+#include "capture_control/dialogs/texts.h"
+#include "capture_control/frontends/npapi/script_objects.h"
+#include "platform/npapi/dom_event.h"
+#include "platform/ui/gdi_owners.h"
+#include "platform/win32/text_conversion.h"
+
+namespace fp::npapi_plugin {
+
+using namespace fp::npapi;
+
+namespace {
+
+constexpr UINT_PTR kShowTimer = 1;
+constexpr COLORREF kFrameColour = RGB(0x61, 0x75, 0x96);
+// How often an ended instance whose dialog is still inside a handler of its own looks again.
+constexpr UINT kDeletionRetryMs = 50;
+
+// Ended instances waiting for their dialogs to leave their handlers, by thread timer.
+std::map<UINT_PTR, CPluginInstance*>& PendingDeletions() {
+  static std::map<UINT_PTR, CPluginInstance*> pending;
+  return pending;
+}
+
+void CALLBACK RetryDeletion(HWND, UINT, UINT_PTR id, DWORD) {
+  auto& pending = PendingDeletions();
+  auto it = pending.find(id);
+  if (it == pending.end()) return;
+  CPluginInstance* waiting = it->second;
+  if (!CPluginInstance::Remove(waiting)) return;
+  pending.erase(it);
+  KillTimer(nullptr, id);
+}
+
+bool InPopupMode(int ctrlType) {
+  return ctrlType == dialogs::REGISTER_POPUP || ctrlType == dialogs::VERIFY_POPUP;
+}
+
+}  // namespace
+
+CPluginInstance::CPluginInstance(NPP npp, const ElementSettings& settings)
+    : npp_(npp), settings_(settings), core_(std::make_unique<core::CPublicClass>()) {
+  // The script objects made below find their instance through the browser's record.
+  npp_->pdata = this;
+  if (settings_.ctrlType) core_->SetCtrlType(*settings_.ctrlType);
+  NPObject* window = nullptr;
+  if (GetValue(npp_, NPNVWindowNPObject, &window) == NPERR_NO_ERROR && window) {
+    pageWindow_ = ObjectRef::Adopt(window);
+  }
+  BindScriptIdentifiers();
+  PublishPageGlobals();
+}
+
+void CPluginInstance::PublishPageGlobals() {
+  if (!pageWindow_) return;
+  // Pages of the product read foof and call pluginobj; both are kept as they were.
+  const NPIdentifier foof = GetStringIdentifier("foof");
+  const NPVariant number = Int32Variant(46);
+  SetProperty(npp_, pageWindow_.get(), foof, &number);
+  {
+    VariantValue readBack;
+    GetProperty(npp_, pageWindow_.get(), foof, readBack.out());
+  }
+  ObjectRef object = CreateScriptObject<ScriptablePluginObject>(npp_);
+  if (!object) return;
+  const NPIdentifier pluginobj = GetStringIdentifier("pluginobj");
+  const NPVariant value = ObjectVariant(object.get());
+  SetProperty(npp_, pageWindow_.get(), pluginobj, &value);
+  VariantValue readBack;
+  GetProperty(npp_, pageWindow_.get(), pluginobj, readBack.out());
+}
+
+CPluginInstance::~CPluginInstance() {
+  RestoreWindow();
+  anchor_.Cut();
+  if (core_) core_->AttachDialogs(nullptr, nullptr, nullptr);
+  if (m_pPopup) {
+    m_pPopup->m_pRegDlg = nullptr;
+    m_pPopup->m_pVerifyDlg = nullptr;
+  }
+  if (m_pVerifyDlg) {
+    m_pVerifyDlg->ReleaseFPAPI();
+    m_pVerifyDlg.reset();
+  }
+  if (m_pRegDlg) {
+    m_pRegDlg->ReleaseFPAPI();
+    m_pRegDlg.reset();
+  }
+  m_pPopup.reset();
+  core_.reset();
+  pageWindow_.reset();
+  scriptable_.reset();
+}
+
+void CPluginInstance::End(CPluginInstance* instance) noexcept {
+  if (instance == nullptr || instance->ended_) return;
+  instance->ended_ = true;
+  instance->RestoreWindow();
+  instance->anchor_.Cut();
+  instance->npp_->pdata = nullptr;
+  // A popup that runs its loop further up the stack ends it; its caller then returns here.
+  if (instance->m_pPopup && instance->m_pPopup->IsRunningModal()) {
+    instance->m_pPopup->EndModal(IDCANCEL);
+  }
+  DeleteWhenIdle(instance);
+}
+
+bool CPluginInstance::CanDeleteNow() const noexcept {
+  if (busy_ > 0) return false;
+  if (m_pPopup && m_pPopup->IsBusy()) return false;
+  if (m_pRegDlg && m_pRegDlg->IsBusy()) return false;
+  return !(m_pVerifyDlg && m_pVerifyDlg->IsBusy());
+}
+
+bool CPluginInstance::Remove(CPluginInstance* instance) {
+  if (!instance->CanDeleteNow()) return false;
+  std::unique_ptr<CPluginInstance> owned(instance);
+  return true;
+}
+
+void CPluginInstance::RemoveWaiting() noexcept {
+  auto& pending = PendingDeletions();
+  for (const auto& [timer, instance] : pending) {
+    KillTimer(nullptr, timer);
+    std::unique_ptr<CPluginInstance> owned(instance);
+  }
+  pending.clear();
+}
+
+void CPluginInstance::DeleteWhenIdle(CPluginInstance* instance) {
+  if (Remove(instance)) return;
+  // Our own calls delete it when the last one returns (Busy); a dialog's handler cannot tell
+  // us, so look again from the thread's message loop.
+  if (instance->busy_ > 0) return;
+  const UINT_PTR timer = SetTimer(nullptr, 0, kDeletionRetryMs, &RetryDeletion);
+  if (timer != 0) PendingDeletions()[timer] = instance;
+}
+
+CPluginInstance::Busy::Busy(CPluginInstance& instance) noexcept : instance_(instance) {
+  ++instance_.busy_;
+}
+
+CPluginInstance::Busy::~Busy() {
+  if (--instance_.busy_ == 0 && instance_.ended_) DeleteWhenIdle(&instance_);
+}
+
+void CPluginInstance::RestoreWindow() noexcept {
+  if (window_ == nullptr) return;
+  if (IsWindow(window_)) {
+    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    KillTimer(window_, kShowTimer);
+  }
+  window_ = nullptr;
+  previousProc_ = nullptr;
+  windowReady_ = false;
+}
+
+template <typename Dialog>
+void CPluginInstance::ApplyDeviceSettings(Dialog& dialog) const {
+  dialog.m_nImgType = settings_.imgType;
+  dialog.m_nFeatureThreshold = settings_.featureNumThreshold;
+  dialog.m_nCreateSPInfo = settings_.createSPInfo;
+  dialog.m_AutoOpen = settings_.autoOpen;
+}
+
+void CPluginInstance::CreateDialogs(const NPWindow& window) {
+  window_ = static_cast<HWND>(window.window);
+  previousProc_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc)));
+  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  record_ = window;
+  windowReady_ = true;
+
+  core_->m_bTwoStepFetch = 0;
+  const std::string windows = core_->GetWindowsDirString();
+  dialogs::g_strMediaFolder =
+      win32::ToWide(windows.empty() ? std::string("C:\\windows\\") : windows, CP_ACP) +
+      L"\\Media\\Ostrel\\";
+
+  m_pPopup = std::make_unique<dialogs::CPopupDlg>(window_);
+  const int mode = core_->CtrlType();
+  const int x = record_.x, y = record_.y;
+  const int width = static_cast<int>(record_.width), height = static_cast<int>(record_.height);
+  switch (mode) {
+    case dialogs::REGISTER_POPUP: {
+      m_pRegDlg = std::make_unique<dialogs::RegDlg>(nullptr);
+      m_pPopup->m_pRegDlg = m_pRegDlg.get();
+      m_pPopup->m_nMode = mode;
+      m_pPopup->m_pCore = core_.get();
+      m_pRegDlg->m_ParMsghWnd = window_;
+      if (m_pRegDlg->m_pShowFinger->m_bReady == 0) m_pRegDlg->m_pShowFinger->m_bReady = 1;
+      m_pRegDlg->m_pShowFinger->m_bParamsValid = 1;
+      AttachDialogs();
+      m_pRegDlg->InitFingerList(settings_.fingerInfo);
+      dialogsCreated_ = true;
+      break;
+    }
+    case dialogs::REGISTER: {
+      m_pRegDlg = std::make_unique<dialogs::RegDlg>(nullptr);
+      // Before the window exists, since making it opens the sensor when AutoOpen is set.
+      ApplyDeviceSettings(*m_pRegDlg);
+      m_pRegDlg->m_ParMsghWnd = window_;
+      m_pRegDlg->Create(window_);
+      MoveWindow(m_pRegDlg->hwnd(), x, y, width, height, TRUE);
+      ShowWindow(m_pRegDlg->hwnd(), SW_SHOW);
+      dialogs::ShowFinger& panel = *m_pRegDlg->m_pShowFinger;
+      if (panel.m_bReady == 0) {
+        panel.SetStatusText(dialogs::LoadText(IDS_HINT_FLAT_API), IDS_HINT_FLAT_API);
+        if (panel.hwnd()) InvalidateRect(panel.hwnd(), nullptr, TRUE);
+        panel.m_bReady = 1;
+      }
+      panel.m_bParamsValid = 1;
+      m_pRegDlg->InitFingerList(settings_.fingerInfo);
+      dialogsCreated_ = true;
+      AttachDialogs();
+      break;
+    }
+    case dialogs::VERIFY: {
+      m_pVerifyDlg = std::make_unique<dialogs::VerifyDlg>(nullptr);
+      ApplyDeviceSettings(*m_pVerifyDlg);
+      m_pVerifyDlg->m_hHostWnd = window_;
+      m_pVerifyDlg->Create(window_);
+      MoveWindow(m_pVerifyDlg->hwnd(), x, y, width, height, TRUE);
+      ShowWindow(m_pVerifyDlg->hwnd(), SW_SHOW);
+      dialogsCreated_ = true;
+      AttachDialogs();
+      break;
+    }
+    case core::USBKEY_DEVICE:
+      core_->InitInstance(frontends::kDefaultToken);
+      break;
+    default: {
+      m_pVerifyDlg = std::make_unique<dialogs::VerifyDlg>(nullptr);
+      m_pVerifyDlg->m_bPopup = true;
+      m_pPopup->m_pVerifyDlg = m_pVerifyDlg.get();
+      m_pPopup->m_nMode = mode;
+      m_pPopup->m_pCore = core_.get();
+      m_pVerifyDlg->m_hHostWnd = window_;
+      dialogsCreated_ = true;
+      AttachDialogs();
+      break;
+    }
+  }
+}
+
+void CPluginInstance::AttachDialogs() {
+  core_->AttachDialogs(m_pPopup.get(), m_pRegDlg.get(), m_pVerifyDlg.get());
+  if (m_pRegDlg) {
+    m_pRegDlg->m_pCore = core_.get();
+    if (m_pRegDlg->ServerObject()) {
+      ApplyDeviceSettings(*m_pRegDlg);
+      dialogs::g_bSoundOn = settings_.soundOn ? 1 : 0;
+      m_pRegDlg->SetDeviceParameters();
+    }
+    dialogs::ShowFinger& panel = *m_pRegDlg->m_pShowFinger;
+    if (panel.m_bReady == 0) {
+      panel.SetStatusText(dialogs::LoadText(IDS_HINT_FLAT_API), IDS_HINT_FLAT_API);
+      panel.m_bReady = 1;
+    }
+  }
+  if (m_pVerifyDlg) {
+    m_pVerifyDlg->m_pCore = core_.get();
+    if (m_pVerifyDlg->ServerObject()) {
+      ApplyDeviceSettings(*m_pVerifyDlg);
+      dialogs::g_bSoundOn = settings_.soundOn ? 1 : 0;
+      m_pVerifyDlg->SetDeviceParameters();
+    }
+    if (!m_pVerifyDlg->isHadInit) {
+      m_pVerifyDlg->isHadInit = true;
+      m_pVerifyDlg->BeginGather();
+    }
+  }
+  if (!core_->m_bInitialized) core_->InitInstance(settings_.token);
+  // The core's finger flags clear the enrolment records before applying them: while the page
+  // has set none, the element's FINGERINFO is the one to apply, or its enrolled fingers would
+  // come out as new ones.
+  const bool coreUntouched = core_->m_strFingerInfo == ElementSettings{}.fingerInfo;
+  core_->SetOperateParam(coreUntouched ? settings_.fingerInfo : core_->m_strFingerInfo);
+}
+
+NPObject* CPluginInstance::GetScriptableObject() {
+  if (!scriptable_) scriptable_ = CreateScriptObject<ScriptablePluginObject>(npp_);
+  return scriptable_ ? RetainObject(scriptable_.get()) : nullptr;
+}
+
+void CPluginInstance::DispatchDomEvent(const char* name) {
+  if (ended_) return;
+  npapi::DispatchDomEvent(npp_, name);
+}
+
+bool CPluginInstance::HostsChildDialog() const noexcept {
+  const int mode = core_ ? core_->CtrlType() : dialogs::VERIFY_POPUP;
+  return mode == dialogs::REGISTER || mode == dialogs::VERIFY;
+}
+
+void CPluginInstance::PlaceChildDialog(int width, int height, bool show) {
+  if (!HostsChildDialog()) return;  // a popup's dialog belongs to the popup
+  ui::Dialog* dialog = nullptr;
+  if (core_->GeticType() == core::kTypeRegister) {
+    dialog = m_pRegDlg.get();
+  } else {
+    dialog = m_pVerifyDlg.get();
+  }
+  if (dialog == nullptr || !dialog->HasWindow()) return;
+  MoveWindow(dialog->hwnd(), 0, 0, width, height, TRUE);
+  if (show) ShowWindow(dialog->hwnd(), SW_SHOW);
+}
+
+void CPluginInstance::OnResult(bool template_) {
+  dialogs::PlayPrompt(L"FinishNoLeaveTip.wav");
+  dialogs::CPopupDlg* popup = core_ ? core_->PopupHost() : nullptr;
+  const bool closePopup =
+      popup && InPopupMode(core_->CtrlType()) && (!template_ || core_->m_bFingerQueueUsed);
+  if (closePopup && popup->IsRunningModal()) popup->EndModal(IDOK);
+  DispatchDomEvent("GotFeatureEvent");
+}
+
+LRESULT CALLBACK CPluginInstance::WindowProc(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam) {
+  auto* self = reinterpret_cast<CPluginInstance*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr || self->ended_) return DefWindowProcW(window, message, wParam, lParam);
+  try {
+    Busy busy(*self);
+    return self->OnMessage(window, message, wParam, lParam);
+  } catch (...) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+LRESULT CPluginInstance::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE:
+      if (dialogsCreated_) PlaceChildDialog(LOWORD(lParam), HIWORD(lParam), false);
+      break;
+    case WM_PAINT: {
+      const ui::PaintScope paint(window);
+      RECT client{};
+      GetClientRect(window, &client);
+      const ui::UniqueBrush frame(CreateSolidBrush(kFrameColour));
+      FrameRect(paint.dc(), &client, frame.get());
+      PlaceChildDialog(client.right, client.bottom, true);
+      break;
+    }
+    case WM_TIMER:
+      if (wParam == kShowTimer) {
+        KillTimer(window, kShowTimer);
+        if (HostsChildDialog()) {
+          ui::Dialog* dialog = core_->GeticType() == core::kTypeRegister
+                                   ? static_cast<ui::Dialog*>(m_pRegDlg.get())
+                                   : static_cast<ui::Dialog*>(m_pVerifyDlg.get());
+          if (dialog && dialog->HasWindow()) ShowWindow(dialog->hwnd(), SW_SHOW);
+        }
+      }
+      break;
+    case dialogs::WM_FP_GOT_TEMPLATE:
+      if (core_ && core_->SelectNextFingerToReg()) return 0;
+      OnResult(true);
+      break;
+    case dialogs::WM_FP_GOT_FEATURE:
+      OnResult(false);
+      break;
+    case dialogs::WM_FP_START_TIMER:
+      SetTimer(window, kShowTimer, 1000, nullptr);
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace fp::npapi_plugin

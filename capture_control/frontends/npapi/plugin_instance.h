@@ -1,0 +1,99 @@
+// One plug-in element of a page: its capture core, its popup and capture dialog, its window,
+// and its script object. Everything runs on the browser's plug-in thread.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "capture_control/core/public_class.h"
+#include "capture_control/dialogs/popup_dlg.h"
+#include "capture_control/dialogs/reg_dlg.h"
+#include "capture_control/dialogs/verify_dlg.h"
+#include "capture_control/frontends/npapi/element_parameters.h"
+#include "platform/npapi/instance_link.h"
+#include "platform/npapi/owners.h"
+
+namespace fp::npapi_plugin {
+
+class CPluginInstance {
+ public:
+  // Reads nothing from the element: `settings` are its parameters, applied to the core here.
+  // Publishes the page globals foof and pluginobj when the page has a window object.
+  CPluginInstance(npapi::NPP npp, const ElementSettings& settings);
+  CPluginInstance(const CPluginInstance&) = delete;
+  CPluginInstance& operator=(const CPluginInstance&) = delete;
+  ~CPluginInstance();
+
+  // Ends the instance for the browser (NPP_Destroy): gives the window its procedure back, cuts
+  // every script object's link, ends a running popup, and deletes the instance now or, while a
+  // call of it is still running further up the stack, as soon as that call returns.
+  static void End(CPluginInstance* instance) noexcept;
+  // Deletes an ended instance when nothing of it is on the stack; false when it must wait.
+  static bool Remove(CPluginInstance* instance);
+  // Deletes the ended instances still waiting, before the library goes (NP_Shutdown): the
+  // browser calls it with nothing of the plug-in on the stack.
+  static void RemoveWaiting() noexcept;
+
+  // Keeps the instance alive over a call that may run script, a popup or a dialog.
+  class Busy {
+   public:
+    explicit Busy(CPluginInstance& instance) noexcept;
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+    ~Busy();
+
+   private:
+    CPluginInstance& instance_;
+  };
+
+  npapi::NPP npp() const noexcept { return npp_; }
+  npapi::InstanceLink<CPluginInstance> Link() const noexcept { return anchor_.Link(); }
+  core::CPublicClass* core() noexcept { return core_.get(); }
+  dialogs::RegDlg* regDlg() noexcept { return m_pRegDlg.get(); }
+  dialogs::VerifyDlg* verifyDlg() noexcept { return m_pVerifyDlg.get(); }
+  bool windowReady() const noexcept { return windowReady_; }
+
+  // The set-up on the first window (NPP_SetWindow with a window handle).
+  void CreateDialogs(const npapi::NPWindow& window);
+  // The element's script object, with a reference for the caller; null when it cannot be made.
+  npapi::NPObject* GetScriptableObject();
+  // Raises a DOM event of that name on the element.
+  void DispatchDomEvent(const char* name);
+
+ private:
+  void AttachDialogs();
+  // The element's capture settings, into an enrolment or verification dialog.
+  template <typename Dialog>
+  void ApplyDeviceSettings(Dialog& dialog) const;
+  void PublishPageGlobals();
+  // A dialog of the plug-in window's own (the child modes); popup dialogs are the popup's.
+  bool HostsChildDialog() const noexcept;
+  void PlaceChildDialog(int width, int height, bool show);
+  void OnResult(bool template_);
+  void RestoreWindow() noexcept;
+  bool CanDeleteNow() const noexcept;
+  static void DeleteWhenIdle(CPluginInstance* instance);
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  npapi::NPP npp_;
+  HWND window_ = nullptr;
+  WNDPROC previousProc_ = nullptr;  // this window's own, kept per instance
+  npapi::NPWindow record_{};
+  bool windowReady_ = false;
+  bool dialogsCreated_ = false;
+  ElementSettings settings_;
+  npapi::ObjectRef pageWindow_;  // the page's window object, this instance's reference
+  npapi::ObjectRef scriptable_;
+  std::unique_ptr<core::CPublicClass> core_;
+  // Dialogs go before the popup that may host them, and both before the core.
+  std::unique_ptr<dialogs::CPopupDlg> m_pPopup;
+  std::unique_ptr<dialogs::RegDlg> m_pRegDlg;
+  std::unique_ptr<dialogs::VerifyDlg> m_pVerifyDlg;
+  int busy_ = 0;
+  bool ended_ = false;
+  npapi::InstanceAnchor<CPluginInstance> anchor_{this};
+};
+
+}  // namespace fp::npapi_plugin
