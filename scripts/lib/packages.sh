@@ -1,6 +1,6 @@
 # Debian packages that the scripts need, installed when missing. Sourced, not run.
 
-FP_BUILD_PACKAGES=(cmake ninja-build g++ googletest clang-format
+FP_BUILD_PACKAGES=(cmake ninja-build g++ googletest clang-format libbenchmark-dev
                    g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-i686)
 FP_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 FP_WINE_PACKAGES=(wine wine32:i386 wine64 libwine-dev xvfb xauth fonts-wqy-microhei)
