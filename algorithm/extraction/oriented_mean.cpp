@@ -1,6 +1,5 @@
 #include "algorithm/extraction/oriented_mean.h"
 
-#include "algorithm/extraction/oriented_kernels.h"
 
 namespace fp {
 namespace {
@@ -49,6 +48,19 @@ std::uint8_t OrientedMean(const Image& source, int x, int y, int orientation) {
     }
   }
   return static_cast<std::uint8_t>(sum / divisor);
+}
+
+OrientedMeans::OrientedMeans(const Image& source) : source_(source), kernels_{} {
+  for (int orientation = 0; orientation < kOrientationCount; ++orientation) {
+    const OrientedKernel& kernel = KernelFor(orientation);
+    Kernel& turned = kernels_[orientation];
+    turned.centre = kernel.centre;
+    turned.tapCount = kernel.tapCount;
+    for (int i = 0; i < kernel.tapCount; ++i) {
+      const KernelTap& tap = kernel.taps[i];
+      turned.taps[i] = {tap.dy * source.width() + tap.dx, tap.weight};
+    }
+  }
 }
 
 }  // namespace fp

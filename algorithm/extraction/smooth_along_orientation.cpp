@@ -5,10 +5,13 @@
 namespace fp {
 
 Image SmoothAlongOrientation(const Image& grey, const Image& mask) {
+  const OrientedMeans means(grey);
   Image smoothed(grey.width(), grey.height());
   for (int y = 0; y < grey.height(); ++y) {
+    const std::uint8_t* maskRow = mask.row(y);
+    std::uint8_t* smoothedRow = smoothed.row(y);
     for (int x = 0; x < grey.width(); ++x) {
-      smoothed.at(x, y) = OrientedMean(grey, x, y, mask.at(x, y) & 0x7F);
+      smoothedRow[x] = means.At(x, y, maskRow[x] & 0x7F);
     }
   }
   return smoothed;
