@@ -23,71 +23,99 @@ std::int64_t PixelFlatLimit(int halfSize, int contrastMin) {
 
 namespace {
 
-// Difference cells of one row: four sums per pixel, zero on the image's outer rows and columns.
-template <typename Sum>
-void RowDifferences(const Image& grey, int y, DifferenceKind kind, std::vector<Sum>& out) {
-  const int width = grey.width();
-  std::fill(out.begin(), out.end(), 0);
-  if (y <= 0 || y >= grey.height() - 1) return;
-  const std::uint8_t* up = grey.row(y - 1);
-  const std::uint8_t* mid = grey.row(y);
-  const std::uint8_t* down = grey.row(y + 1);
-  auto diff = [kind](int centre, int other) -> Sum {
-    const int delta = centre - other;
-    return static_cast<Sum>(kind == DifferenceKind::kSquared ? delta * delta : std::abs(delta));
-  };
-  for (int x = 1; x < width - 1; ++x) {
-    const int centre = mid[x];
-    Sum* cell = &out[4 * x];
-    cell[0] = diff(centre, mid[x - 1]) + diff(centre, mid[x + 1]);
-    cell[1] = diff(centre, up[x - 1]) + diff(centre, down[x + 1]);
-    cell[2] = diff(centre, up[x]) + diff(centre, down[x]);
-    cell[3] = diff(centre, up[x + 1]) + diff(centre, down[x - 1]);
+template <DifferenceKind kKind>
+int Difference(int centre, int other) {
+  const int delta = centre - other;
+  if constexpr (kKind == DifferenceKind::kSquared) {
+    return delta * delta;
+  } else {
+    return delta < 0 ? -delta : delta;
   }
 }
 
-// The field over windows of half-size w (at most the image's larger side), with sums in Sum.
+// The four column sums of difference cells (horizontal, down-right, vertical, up-right), one
+// value per pixel column. The cells of the image's outer rows and columns are zero.
 template <typename Sum>
-void EstimateField(const Image& grey, int w, DifferenceKind kind, Sum flatLimit,
-                   PixelOrientationField& field) {
+struct ColumnSums {
+  explicit ColumnSums(int width)
+      : sums{std::vector<Sum>(width), std::vector<Sum>(width), std::vector<Sum>(width),
+             std::vector<Sum>(width)} {}
+  std::vector<Sum> sums[4];
+};
+
+// Adds (or with kRemove takes away) the difference cells of row y to the column sums.
+template <DifferenceKind kKind, bool kRemove, typename Sum>
+void AccumulateRow(const Image& grey, int y, ColumnSums<Sum>& columns) {
+  if (y <= 0 || y >= grey.height() - 1) return;
+  const int last = grey.width() - 1;
+  const std::uint8_t* up = grey.row(y - 1);
+  const std::uint8_t* mid = grey.row(y);
+  const std::uint8_t* down = grey.row(y + 1);
+  // Each direction in a loop of its own, so that the compiler can vectorise it.
+  const auto accumulate = [&](Sum* sum, const std::uint8_t* first, int firstShift,
+                              const std::uint8_t* second, int secondShift) {
+    for (int x = 1; x < last; ++x) {
+      const int centre = mid[x];
+      const Sum cell = static_cast<Sum>(Difference<kKind>(centre, first[x + firstShift]) +
+                                        Difference<kKind>(centre, second[x + secondShift]));
+      if constexpr (kRemove) {
+        sum[x] -= cell;
+      } else {
+        sum[x] += cell;
+      }
+    }
+  };
+  accumulate(columns.sums[0].data(), mid, -1, mid, 1);
+  accumulate(columns.sums[1].data(), up, -1, down, 1);
+  accumulate(columns.sums[2].data(), up, 0, down, 0);
+  accumulate(columns.sums[3].data(), up, 1, down, -1);
+}
+
+// The field over windows of half-size w (at most the image's larger side), with sums in Sum.
+template <DifferenceKind kKind, typename Sum>
+void EstimateField(const Image& grey, int w, Sum flatLimit, PixelOrientationField& field) {
   const int width = grey.width();
   const int height = grey.height();
-  std::vector<Sum> columns(4 * static_cast<std::size_t>(width), 0);
-  std::vector<Sum> added(4 * static_cast<std::size_t>(width), 0);
-  std::vector<Sum> removed(4 * static_cast<std::size_t>(width), 0);
-  const auto addRow = [&](int y) {
-    RowDifferences(grey, y, kind, added);
-    for (std::size_t i = 0; i < columns.size(); ++i) columns[i] += added[i];
-  };
-  for (int y = 0; y <= std::min(w, height - 1); ++y) addRow(y);
+  ColumnSums<Sum> columns(width);
+  const std::vector<Sum>* sums = columns.sums;
+  for (int y = 0; y <= std::min(w, height - 1); ++y) {
+    AccumulateRow<kKind, false>(grey, y, columns);
+  }
 
   for (int y = 0; y < height; ++y) {
     if (y > 0) {
-      if (y + w < height) addRow(y + w);
-      if (y - w - 1 >= 0) {
-        RowDifferences(grey, y - w - 1, kind, removed);
-        for (std::size_t i = 0; i < columns.size(); ++i) columns[i] -= removed[i];
-      }
+      if (y + w < height) AccumulateRow<kKind, false>(grey, y + w, columns);
+      if (y - w - 1 >= 0) AccumulateRow<kKind, true>(grey, y - w - 1, columns);
     }
     Sum sum[4] = {0, 0, 0, 0};
     for (int x = 0; x <= std::min(w, width - 1); ++x)
-      for (int k = 0; k < 4; ++k) sum[k] += columns[4 * x + k];
+      for (int k = 0; k < 4; ++k) sum[k] += sums[k][x];
     std::uint8_t* orientationRow = field.orientation.row(y);
     std::uint8_t* clarityRow = field.clarity.row(y);
     for (int x = 0; x < width; ++x) {
       if (x > 0) {
         if (x + w < width)
-          for (int k = 0; k < 4; ++k) sum[k] += columns[4 * (x + w) + k];
+          for (int k = 0; k < 4; ++k) sum[k] += sums[k][x + w];
         if (x - w - 1 >= 0)
-          for (int k = 0; k < 4; ++k) sum[k] -= columns[4 * (x - w - 1) + k];
+          for (int k = 0; k < 4; ++k) sum[k] -= sums[k][x - w - 1];
       }
-      const Sum p = kind == DifferenceKind::kSquared ? sum[1] / 2 : sum[1] * 71 / 100;
-      const Sum q = kind == DifferenceKind::kSquared ? sum[3] / 2 : sum[3] * 71 / 100;
+      const Sum p = kKind == DifferenceKind::kSquared ? sum[1] / 2 : sum[1] * 71 / 100;
+      const Sum q = kKind == DifferenceKind::kSquared ? sum[3] / 2 : sum[3] * 71 / 100;
       const OrientationEstimate estimate =
           EstimateOrientationOf<Sum>(sum[0], sum[2], p, q, flatLimit);
       orientationRow[x] = static_cast<std::uint8_t>(estimate.orientation);
       clarityRow[x] = static_cast<std::uint8_t>(estimate.clarity);
     }
+  }
+}
+
+template <typename Sum>
+void EstimateField(const Image& grey, int w, DifferenceKind kind, Sum flatLimit,
+                   PixelOrientationField& field) {
+  if (kind == DifferenceKind::kSquared) {
+    EstimateField<DifferenceKind::kSquared, Sum>(grey, w, flatLimit, field);
+  } else {
+    EstimateField<DifferenceKind::kAbsolute, Sum>(grey, w, flatLimit, field);
   }
 }
 
