@@ -30,8 +30,8 @@ Image MeanFilter3x3(const Image& image) {
       }
     } else {
       for (int x = 1; x < width - 1; ++x) {
-        out[x] = static_cast<std::uint8_t>((columns[x - 1] + columns[x] + columns[x + 1]) /
-                                           (3 * rows));
+        out[x] =
+            static_cast<std::uint8_t>((columns[x - 1] + columns[x] + columns[x + 1]) / (3 * rows));
       }
     }
     // The first and last columns, whose windows are cut by the image's sides.

@@ -1,6 +1,5 @@
 #include "algorithm/extraction/oriented_mean.h"
 
-
 namespace fp {
 namespace {
 

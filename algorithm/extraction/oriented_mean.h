@@ -22,8 +22,7 @@ class OrientedMeans {
 
   std::uint8_t At(int x, int y, int orientation) const {
     const bool interior = x >= kKernelReach && y >= kKernelReach &&
-                          x < source_.width() - kKernelReach &&
-                          y < source_.height() - kKernelReach;
+                          x < source_.width() - kKernelReach && y < source_.height() - kKernelReach;
     if (!interior) return OrientedMean(source_, x, y, orientation);
     const std::uint8_t* centre = source_.row(y) + x;
     if (orientation < 0 || orientation >= kOrientationCount) return InteriorMean3x3(centre);
