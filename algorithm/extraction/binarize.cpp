@@ -1,5 +1,7 @@
 #include "algorithm/extraction/binarize.h"
 
+#include <vector>
+
 #include "algorithm/extraction/neighbourhood.h"
 #include "algorithm/extraction/window_sums.h"
 
@@ -24,26 +26,42 @@ int DirectionWeight(int orientation) {
 
 std::uint8_t Threshold(int value, int mean) { return value >= mean ? 255 : 0; }
 
+// The pixel compared with the truncated mean of its window.
+std::uint8_t ThresholdAtMean(const WindowSums& sums, int value, int x, int y, int halfSize) {
+  const Window window = Window::Clipped(sums.width(), sums.height(), x, y, halfSize);
+  return AtOrAboveMean(value, sums.Sum(window), window) ? 255 : 0;
+}
+
 }  // namespace
 
 Image BinarizeLocalMean(const Image& grey, int halfSize) {
   const WindowSums sums(grey);
   Image binary(grey.width(), grey.height());
   for (int y = 0; y < grey.height(); ++y) {
+    const std::uint8_t* greyRow = grey.row(y);
+    std::uint8_t* binaryRow = binary.row(y);
     for (int x = 0; x < grey.width(); ++x) {
-      binary.at(x, y) = Threshold(grey.at(x, y), sums.Mean(x, y, halfSize));
+      binaryRow[x] = ThresholdAtMean(sums, greyRow[x], x, y, halfSize);
     }
   }
   return binary;
 }
 
 Image BinarizeTwoWindow(const Image& grey, int halfSizeA, int halfSizeB) {
+  const int width = grey.width();
   const WindowSums sums(grey);
-  Image binary(grey.width(), grey.height());
+  const WindowMeans meansA(sums, width, grey.height(), halfSizeA);
+  const WindowMeans meansB(sums, width, grey.height(), halfSizeB);
+  std::vector<int> rowA(static_cast<std::size_t>(width));
+  std::vector<int> rowB(static_cast<std::size_t>(width));
+  Image binary(width, grey.height());
   for (int y = 0; y < grey.height(); ++y) {
-    for (int x = 0; x < grey.width(); ++x) {
-      const int mean = (sums.Mean(x, y, halfSizeA) + sums.Mean(x, y, halfSizeB)) / 2;
-      binary.at(x, y) = Threshold(grey.at(x, y), mean);
+    meansA.Row(y, rowA.data());
+    meansB.Row(y, rowB.data());
+    const std::uint8_t* greyRow = grey.row(y);
+    std::uint8_t* binaryRow = binary.row(y);
+    for (int x = 0; x < width; ++x) {
+      binaryRow[x] = Threshold(greyRow[x], (rowA[x] + rowB[x]) / 2);
     }
   }
   return binary;
@@ -83,7 +101,7 @@ Image BinarizeByQualityBands(const Image& quality, const Image& grey, std::uint8
       const int q = quality.at(x, y);
       // Below band2 wins over band1 and above, which matters only when band2 exceeds band1.
       const int halfSize = q < band2 ? halfSizeB : q >= band1 ? halfSizeA : halfSizeMean;
-      binary.at(x, y) = Threshold(grey.at(x, y), sums.Mean(x, y, halfSize));
+      binary.at(x, y) = ThresholdAtMean(sums, grey.at(x, y), x, y, halfSize);
     }
   }
   return binary;

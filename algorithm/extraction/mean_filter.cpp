@@ -48,12 +48,9 @@ Image MeanFilter3x3(const Image& image) {
 
 Image BoxMeanFilter(const Image& image, int halfSize) {
   const WindowSums sums(image);
+  const WindowMeans means(sums, image.width(), image.height(), halfSize);
   Image mean(image.width(), image.height());
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      mean.at(x, y) = static_cast<std::uint8_t>(sums.Mean(x, y, halfSize));
-    }
-  }
+  for (int y = 0; y < image.height(); ++y) means.Row(y, mean.row(y));
   return mean;
 }
 
