@@ -57,9 +57,31 @@ OrientedMeans::OrientedMeans(const Image& source) : source_(source), kernels_{} 
     turned.tapCount = kernel.tapCount;
     for (int i = 0; i < kernel.tapCount; ++i) {
       const KernelTap& tap = kernel.taps[i];
-      turned.taps[i] = {tap.dy * source.width() + tap.dx, tap.weight};
+      turned.taps[i] = {tap.dy * source.width() + tap.dx, tap.weight, tap.dx, tap.dy};
     }
   }
+}
+
+std::uint8_t OrientedMeans::NearEdge(int x, int y, int orientation) const {
+  if (orientation < 0 || orientation >= kOrientationCount) {
+    return NeighbourhoodMean(source_, x, y);
+  }
+  const Kernel& kernel = kernels_[orientation];
+  const std::uint8_t* centre = source_.row(y) + x;
+  int sum = kernel.centre * centre[0];
+  int divisor = kernel.centre;
+  for (int i = 0; i < kernel.tapCount; ++i) {
+    const Tap& tap = kernel.taps[i];
+    if (source_.contains(x + tap.dx, y + tap.dy)) {
+      sum += tap.weight * centre[tap.offset];
+      divisor += tap.weight;
+    }
+    if (source_.contains(x - tap.dx, y - tap.dy)) {
+      sum += tap.weight * centre[-tap.offset];
+      divisor += tap.weight;
+    }
+  }
+  return static_cast<std::uint8_t>(sum / divisor);
 }
 
 }  // namespace fp

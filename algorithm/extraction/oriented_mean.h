@@ -23,7 +23,7 @@ class OrientedMeans {
   std::uint8_t At(int x, int y, int orientation) const {
     const bool interior = x >= kKernelReach && y >= kKernelReach &&
                           x < source_.width() - kKernelReach && y < source_.height() - kKernelReach;
-    if (!interior) return OrientedMean(source_, x, y, orientation);
+    if (!interior) return NearEdge(x, y, orientation);
     const std::uint8_t* centre = source_.row(y) + x;
     if (orientation < 0 || orientation >= kOrientationCount) return InteriorMean3x3(centre);
     const Kernel& kernel = kernels_[orientation];
@@ -39,12 +39,17 @@ class OrientedMeans {
   struct Tap {
     int offset;  // dy x width + dx
     int weight;
+    int dx;
+    int dy;
   };
   struct Kernel {
     int centre;
     int tapCount;
     std::array<Tap, kKernelMaxTaps> taps;
   };
+
+  // Within kKernelReach of the image's sides: only the taps inside it count.
+  std::uint8_t NearEdge(int x, int y, int orientation) const;
 
   std::uint8_t InteriorMean3x3(const std::uint8_t* centre) const {
     const int width = source_.width();
