@@ -20,6 +20,10 @@ class OrientedMeans {
  public:
   explicit OrientedMeans(const Image& source);
 
+  // Smooths row y along the orientations in the low 7 bits of maskRow, into out (both of the
+  // image's width): At for every pixel of the row, a run of equal orientations at a time.
+  void SmoothRow(int y, const std::uint8_t* maskRow, std::uint8_t* out) const;
+
   std::uint8_t At(int x, int y, int orientation) const {
     const bool interior = x >= kKernelReach && y >= kKernelReach &&
                           x < source_.width() - kKernelReach && y < source_.height() - kKernelReach;
