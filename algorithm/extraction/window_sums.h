@@ -74,6 +74,8 @@ class WindowSums {
   }
   int width() const { return width_; }
   int height() const { return height_; }
+  // Row 0..height of the table: entry c of row r sums the pixels above r and left of c.
+  const std::uint32_t* TableRow(int row) const { return Entry(0, row); }
   std::uint32_t Sum(int x, int y, int halfSize) const {
     return Sum(Window::Clipped(width_, height_, x, y, halfSize));
   }
@@ -97,15 +99,17 @@ class WindowSums {
 };
 
 // WindowSums::Mean for every pixel of a row, without a division per pixel: a window's count is
-// its column count times its row count, and the truncated mean divides by the two in turn.
+// its column count times its row count, and the truncated mean divides by the two in turn. The
+// windows' column bounds are found once, for every row.
 class WindowMeans {
  public:
   WindowMeans(const WindowSums& sums, int width, int height, int halfSize)
       : sums_(sums), width_(width), height_(height), halfSize_(halfSize) {
-    columnCounts_.reserve(static_cast<std::size_t>(width));
+    columns_.reserve(static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x) {
       const Window window = Window::Clipped(width, height, x, 0, halfSize);
-      columnCounts_.emplace_back(static_cast<std::uint32_t>(window.right - window.left + 1));
+      columns_.push_back({window.left, window.right + 1,
+                          Reciprocal(static_cast<std::uint32_t>(window.right - window.left + 1))});
     }
   }
 
@@ -114,18 +118,27 @@ class WindowMeans {
   void Row(int y, Mean* means) const {
     const Window rows = Window::Clipped(width_, height_, 0, y, halfSize_);
     const Reciprocal rowCount(static_cast<std::uint32_t>(rows.bottom - rows.top + 1));
+    const std::uint32_t* above = sums_.TableRow(rows.top);
+    const std::uint32_t* below = sums_.TableRow(rows.bottom + 1);
     for (int x = 0; x < width_; ++x) {
-      const std::uint32_t sum = sums_.Sum(Window::Clipped(width_, height_, x, y, halfSize_));
-      means[x] = static_cast<Mean>(columnCounts_[x].Divide(rowCount.Divide(sum)));
+      const Columns& c = columns_[x];
+      const std::uint32_t sum = below[c.end] - below[c.begin] - above[c.end] + above[c.begin];
+      means[x] = static_cast<Mean>(c.count.Divide(rowCount.Divide(sum)));
     }
   }
 
  private:
+  struct Columns {
+    int begin;  // table columns of the window's left and right edges
+    int end;
+    Reciprocal count;
+  };
+
   const WindowSums& sums_;
   int width_;
   int height_;
   int halfSize_;
-  std::vector<Reciprocal> columnCounts_;
+  std::vector<Columns> columns_;
 };
 
 // Whether value >= the truncated mean of its window, without the division: for a sum s and a
