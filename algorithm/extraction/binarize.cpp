@@ -26,22 +26,18 @@ int DirectionWeight(int orientation) {
 
 std::uint8_t Threshold(int value, int mean) { return value >= mean ? 255 : 0; }
 
-// The pixel compared with the truncated mean of its window.
-std::uint8_t ThresholdAtMean(const WindowSums& sums, int value, int x, int y, int halfSize) {
-  const Window window = Window::Clipped(sums.width(), sums.height(), x, y, halfSize);
-  return AtOrAboveMean(value, sums.Sum(window), window) ? 255 : 0;
-}
-
 }  // namespace
 
 Image BinarizeLocalMean(const Image& grey, int halfSize) {
   const WindowSums sums(grey);
+  const WindowMeans means(sums, grey.width(), grey.height(), halfSize);
   Image binary(grey.width(), grey.height());
   for (int y = 0; y < grey.height(); ++y) {
+    const WindowMeans::RowView row = means.ViewRow(y);
     const std::uint8_t* greyRow = grey.row(y);
     std::uint8_t* binaryRow = binary.row(y);
     for (int x = 0; x < grey.width(); ++x) {
-      binaryRow[x] = ThresholdAtMean(sums, greyRow[x], x, y, halfSize);
+      binaryRow[x] = means.AtOrAboveMean(row, x, greyRow[x]) ? 255 : 0;
     }
   }
   return binary;
@@ -95,13 +91,26 @@ Image BuildBinarizeQualityMap(const Image& binary, const Image& mask, int halfSi
 Image BinarizeByQualityBands(const Image& quality, const Image& grey, std::uint8_t band1,
                              std::uint8_t band2, int halfSizeA, int halfSizeMean, int halfSizeB) {
   const WindowSums sums(grey);
-  Image binary(grey.width(), grey.height());
-  for (int y = 0; y < grey.height(); ++y) {
-    for (int x = 0; x < grey.width(); ++x) {
-      const int q = quality.at(x, y);
+  const int width = grey.width();
+  const int height = grey.height();
+  const WindowMeans meansA(sums, width, height, halfSizeA);
+  const WindowMeans meansMean(sums, width, height, halfSizeMean);
+  const WindowMeans meansB(sums, width, height, halfSizeB);
+  Image binary(width, height);
+  for (int y = 0; y < height; ++y) {
+    const WindowMeans::RowView rowA = meansA.ViewRow(y);
+    const WindowMeans::RowView rowMean = meansMean.ViewRow(y);
+    const WindowMeans::RowView rowB = meansB.ViewRow(y);
+    const std::uint8_t* qualityRow = quality.row(y);
+    const std::uint8_t* greyRow = grey.row(y);
+    std::uint8_t* binaryRow = binary.row(y);
+    for (int x = 0; x < width; ++x) {
+      const int q = qualityRow[x];
       // Below band2 wins over band1 and above, which matters only when band2 exceeds band1.
-      const int halfSize = q < band2 ? halfSizeB : q >= band1 ? halfSizeA : halfSizeMean;
-      binary.at(x, y) = ThresholdAtMean(sums, grey.at(x, y), x, y, halfSize);
+      const bool white = q < band2    ? meansB.AtOrAboveMean(rowB, x, greyRow[x])
+                         : q >= band1 ? meansA.AtOrAboveMean(rowA, x, greyRow[x])
+                                      : meansMean.AtOrAboveMean(rowMean, x, greyRow[x]);
+      binaryRow[x] = white ? 255 : 0;
     }
   }
   return binary;

@@ -116,18 +116,40 @@ class WindowMeans {
   // means: width values, the truncated mean of each pixel's window in row y.
   template <typename Mean>
   void Row(int y, Mean* means) const {
-    const Window rows = Window::Clipped(width_, height_, 0, y, halfSize_);
-    const Reciprocal rowCount(static_cast<std::uint32_t>(rows.bottom - rows.top + 1));
-    const std::uint32_t* above = sums_.TableRow(rows.top);
-    const std::uint32_t* below = sums_.TableRow(rows.bottom + 1);
+    const RowView row = ViewRow(y);
+    const Reciprocal rowCount(row.count);
     for (int x = 0; x < width_; ++x) {
-      const Columns& c = columns_[x];
-      const std::uint32_t sum = below[c.end] - below[c.begin] - above[c.end] + above[c.begin];
-      means[x] = static_cast<Mean>(c.count.Divide(rowCount.Divide(sum)));
+      means[x] = static_cast<Mean>(columns_[x].count.Divide(rowCount.Divide(Sum(row, x))));
     }
   }
 
+  // The rows of the windows of one image row.
+  struct RowView {
+    const std::uint32_t* above;  // table rows of the windows' top and bottom edges
+    const std::uint32_t* below;
+    std::uint32_t count;  // rows in the windows
+  };
+  RowView ViewRow(int y) const {
+    const Window rows = Window::Clipped(width_, height_, 0, y, halfSize_);
+    return {sums_.TableRow(rows.top), sums_.TableRow(rows.bottom + 1),
+            static_cast<std::uint32_t>(rows.bottom - rows.top + 1)};
+  }
+
+  // Whether value >= the truncated mean of pixel x's window, without the division: for a sum s
+  // and a count n, value >= floor(s / n) exactly when s < (value + 1) n. The product stays
+  // below 2^32 for counts up to 2048 x 2048.
+  bool AtOrAboveMean(const RowView& row, int x, int value) const {
+    const Columns& c = columns_[x];
+    const auto count = static_cast<std::uint32_t>(c.end - c.begin) * row.count;
+    return Sum(row, x) < static_cast<std::uint32_t>(value + 1) * count;
+  }
+
  private:
+  std::uint32_t Sum(const RowView& row, int x) const {
+    const Columns& c = columns_[x];
+    return row.below[c.end] - row.below[c.begin] - row.above[c.end] + row.above[c.begin];
+  }
+
   struct Columns {
     int begin;  // table columns of the window's left and right edges
     int end;
@@ -140,12 +162,5 @@ class WindowMeans {
   int halfSize_;
   std::vector<Columns> columns_;
 };
-
-// Whether value >= the truncated mean of its window, without the division: for a sum s and a
-// count n, value >= floor(s / n) exactly when s < (value + 1) n. The product stays below 2^32
-// for counts up to 2048 x 2048.
-inline bool AtOrAboveMean(int value, std::uint32_t sum, const Window& window) {
-  return sum < static_cast<std::uint32_t>(value + 1) * static_cast<std::uint32_t>(window.Count());
-}
 
 }  // namespace fp
