@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace fp {
@@ -71,8 +72,9 @@ void AccumulateRow(const Image& grey, int y, ColumnSums<Sum>& columns) {
   accumulate(columns.sums[3].data(), up, 1, down, -1);
 }
 
-// The field over windows of half-size w (at most the image's larger side), with sums in Sum.
-template <DifferenceKind kKind, typename Sum>
+// The field over windows of half-size w (at most the image's larger side), with sums in Sum;
+// the clarity image only with kClarity.
+template <DifferenceKind kKind, bool kClarity, typename Sum>
 void EstimateField(const Image& grey, int w, Sum flatLimit, PixelOrientationField& field) {
   const int width = grey.width();
   const int height = grey.height();
@@ -91,7 +93,7 @@ void EstimateField(const Image& grey, int w, Sum flatLimit, PixelOrientationFiel
     for (int x = 0; x <= std::min(w, width - 1); ++x)
       for (int k = 0; k < 4; ++k) sum[k] += sums[k][x];
     std::uint8_t* orientationRow = field.orientation.row(y);
-    std::uint8_t* clarityRow = field.clarity.row(y);
+    std::uint8_t* clarityRow = kClarity ? field.clarity.row(y) : nullptr;
     for (int x = 0; x < width; ++x) {
       if (x > 0) {
         if (x + w < width)
@@ -102,30 +104,30 @@ void EstimateField(const Image& grey, int w, Sum flatLimit, PixelOrientationFiel
       const Sum p = kKind == DifferenceKind::kSquared ? sum[1] / 2 : sum[1] * 71 / 100;
       const Sum q = kKind == DifferenceKind::kSquared ? sum[3] / 2 : sum[3] * 71 / 100;
       const OrientationEstimate estimate =
-          EstimateOrientationOf<Sum>(sum[0], sum[2], p, q, flatLimit);
+          EstimateOrientationOf<Sum, kClarity>(sum[0], sum[2], p, q, flatLimit);
       orientationRow[x] = static_cast<std::uint8_t>(estimate.orientation);
-      clarityRow[x] = static_cast<std::uint8_t>(estimate.clarity);
+      if constexpr (kClarity) clarityRow[x] = static_cast<std::uint8_t>(estimate.clarity);
     }
   }
 }
 
-template <typename Sum>
+template <bool kClarity, typename Sum>
 void EstimateField(const Image& grey, int w, DifferenceKind kind, Sum flatLimit,
                    PixelOrientationField& field) {
   if (kind == DifferenceKind::kSquared) {
-    EstimateField<DifferenceKind::kSquared, Sum>(grey, w, flatLimit, field);
+    EstimateField<DifferenceKind::kSquared, kClarity, Sum>(grey, w, flatLimit, field);
   } else {
-    EstimateField<DifferenceKind::kAbsolute, Sum>(grey, w, flatLimit, field);
+    EstimateField<DifferenceKind::kAbsolute, kClarity, Sum>(grey, w, flatLimit, field);
   }
 }
 
-}  // namespace
-
-PixelOrientationField EstimatePixelOrientations(const Image& grey, int halfSize,
-                                                DifferenceKind kind, std::int64_t flatLimit) {
+// The field with its clarity image when kClarity, in 32-bit sums whenever they cannot overflow.
+template <bool kClarity>
+PixelOrientationField EstimateFieldOf(const Image& grey, int halfSize, DifferenceKind kind,
+                                      std::int64_t flatLimit) {
   const int width = grey.width();
   const int height = grey.height();
-  PixelOrientationField field{Image(width, height), Image(width, height)};
+  PixelOrientationField field{Image(width, height), kClarity ? Image(width, height) : Image()};
   // A window wider than the image sums the same cells as one that just covers it.
   const int w = std::clamp(halfSize, 0, std::max(width, height));
 
@@ -137,11 +139,22 @@ PixelOrientationField EstimatePixelOrientations(const Image& grey, int halfSize,
   if (largest <= kMaxSumFor32Bits) {
     // Every window sum is below the limit, so a clamped limit decides the same.
     const auto limit = static_cast<std::int32_t>(std::min(flatLimit, kMaxSumFor32Bits));
-    EstimateField<std::int32_t>(grey, w, kind, limit, field);
+    EstimateField<kClarity, std::int32_t>(grey, w, kind, limit, field);
   } else {
-    EstimateField<std::int64_t>(grey, w, kind, flatLimit, field);
+    EstimateField<kClarity, std::int64_t>(grey, w, kind, flatLimit, field);
   }
   return field;
+}
+
+}  // namespace
+
+PixelOrientationField EstimatePixelOrientations(const Image& grey, int halfSize,
+                                                DifferenceKind kind, std::int64_t flatLimit) {
+  return EstimateFieldOf<true>(grey, halfSize, kind, flatLimit);
+}
+
+Image EstimatePixelOrientationsOnly(const Image& grey, int halfSize, DifferenceKind kind) {
+  return std::move(EstimateFieldOf<false>(grey, halfSize, kind, kNoFlatLimit).orientation);
 }
 
 }  // namespace fp

@@ -28,8 +28,9 @@ OrientationEstimate EstimateOrientation(std::int64_t h, std::int64_t v, std::int
                                         std::int64_t q, std::int64_t flatLimit);
 
 // The same estimate in the integer type Sum, for the per-pixel loops: 32 bits give the same
-// result as 64 whenever no sum exceeds kMaxSumFor32Bits.
-template <typename Sum>
+// result as 64 whenever no sum exceeds kMaxSumFor32Bits. Without kClarity the clarity is left
+// at 255 and its work undone.
+template <typename Sum, bool kClarity = true>
 inline OrientationEstimate EstimateOrientationOf(Sum h, Sum v, Sum p, Sum q, Sum flatLimit) {
   // The pair with the smallest sum picks the base orientation; on a tie the earlier one stays.
   int base = 45;
@@ -47,6 +48,7 @@ inline OrientationEstimate EstimateOrientationOf(Sum h, Sum v, Sum p, Sum q, Sum
   const Sum f = (3 * b + c - 3 * a - d) * 15 / e;
   int orientation = base + static_cast<int>(f);
   if (orientation == 120) orientation = 0;
+  if constexpr (!kClarity) return {orientation, kUnclear};
 
   const Sum low = c < d ? c : d;
   const Sum across = c < d ? a : b;
@@ -73,6 +75,9 @@ struct PixelOrientationField {
 };
 PixelOrientationField EstimatePixelOrientations(const Image& grey, int halfSize,
                                                 DifferenceKind kind, std::int64_t flatLimit);
+
+// The orientation image of EstimatePixelOrientations alone, without the clarity's work.
+Image EstimatePixelOrientationsOnly(const Image& grey, int halfSize, DifferenceKind kind);
 
 // The flat limit of a pixel window: (2w+1)^2 x 2 x contrastMin, saturated for windows far
 // larger than any image so that a huge setting cannot overflow.
