@@ -1,5 +1,7 @@
 #include "algorithm/extraction/binarize.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "algorithm/extraction/neighbourhood.h"
@@ -10,6 +12,8 @@ namespace {
 
 constexpr std::uint8_t kBackgroundBit = 0x80;
 constexpr std::uint8_t kOrientationBits = 0x7F;
+// Windows of at most this many pixels divide through a table of reciprocals.
+constexpr std::int64_t kMaxCountReciprocals = 1 << 14;
 
 // 100 - 22 sin^2(3 degrees x t), rounded half up: ridges along the image axes weigh most.
 constexpr int kDirectionWeight[120] = {
@@ -72,15 +76,29 @@ Image BuildBinarizeQualityMap(const Image& binary, const Image& mask, int halfSi
   const WindowSums finger(width, height, fingerArea);
   const WindowSums edge(
       width, height, [&](int x, int y) { return fingerArea(x, y) && IsRidgeEdge(binary, x, y); });
+  const WindowMeans fingerWindows(finger, width, height, halfSize);
+  const WindowMeans edgeWindows(edge, width, height, halfSize);
+  // 1 / n for every count n that a window can hold, unless a huge window makes them too many.
+  const std::int64_t side = 2 * std::int64_t{std::clamp(halfSize, 0, std::max(width, height))} + 1;
+  const std::int64_t largestCount =
+      std::min<std::int64_t>(side, width) * std::min<std::int64_t>(side, height);
+  std::vector<Reciprocal> byCount;
+  if (largestCount <= kMaxCountReciprocals) {
+    byCount.reserve(static_cast<std::size_t>(largestCount));
+    for (std::uint32_t n = 1; n <= largestCount; ++n) byCount.emplace_back(n);
+  }
   Image quality(width, height);
   for (int y = 0; y < height; ++y) {
+    const WindowMeans::RowView fingerRow = fingerWindows.ViewRow(y);
+    const WindowMeans::RowView edgeRow = edgeWindows.ViewRow(y);
     for (int x = 0; x < width; ++x) {
-      const Window window = Window::Clipped(width, height, x, y, halfSize);
-      const auto fingerCount = finger.Sum(window);
+      const std::uint32_t fingerCount = fingerWindows.Sum(fingerRow, x);
       if (fingerCount == 0) {
         continue;
       }
-      const auto share = static_cast<int>(edge.Sum(window) * 255 / fingerCount);
+      const std::uint32_t edges = edgeWindows.Sum(edgeRow, x) * 255;
+      const auto share = static_cast<int>(byCount.empty() ? edges / fingerCount
+                                                          : byCount[fingerCount - 1].Divide(edges));
       quality.at(x, y) = static_cast<std::uint8_t>(
           DirectionWeight(mask.at(x, y) & kOrientationBits) * share / 100);
     }

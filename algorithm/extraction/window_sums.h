@@ -135,6 +135,12 @@ class WindowMeans {
             static_cast<std::uint32_t>(rows.bottom - rows.top + 1)};
   }
 
+  // The sum over pixel x's window in the row.
+  std::uint32_t Sum(const RowView& row, int x) const {
+    const Columns& c = columns_[x];
+    return row.below[c.end] - row.below[c.begin] - row.above[c.end] + row.above[c.begin];
+  }
+
   // Whether value >= the truncated mean of pixel x's window, without the division: for a sum s
   // and a count n, value >= floor(s / n) exactly when s < (value + 1) n. The product stays
   // below 2^32 for counts up to 2048 x 2048.
@@ -145,11 +151,6 @@ class WindowMeans {
   }
 
  private:
-  std::uint32_t Sum(const RowView& row, int x) const {
-    const Columns& c = columns_[x];
-    return row.below[c.end] - row.below[c.begin] - row.above[c.end] + row.above[c.begin];
-  }
-
   struct Columns {
     int begin;  // table columns of the window's left and right edges
     int end;
