@@ -45,7 +45,7 @@ std::vector<Print> Generate(int width, int height) {
   std::vector<Print> prints;
   for (int finger = 0; finger < kFingers; ++finger) {
     for (int index = 0; index < kImpressionsPerFinger; ++index) {
-      const auto seed = static_cast<std::uint64_t>(1000 + finger);
+      const std::uint64_t seed = 1000 + static_cast<std::uint64_t>(finger);
       prints.push_back(
           {std::to_string(seed), printgen::GenerateImpression(seed, index, width, height)});
     }

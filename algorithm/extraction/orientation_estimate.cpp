@@ -57,8 +57,8 @@ void AccumulateRow(const Image& grey, int y, ColumnSums<Sum>& columns) {
                               const std::uint8_t* second, int secondShift) {
     for (int x = 1; x < last; ++x) {
       const int centre = mid[x];
-      const Sum cell = static_cast<Sum>(Difference<kKind>(centre, first[x + firstShift]) +
-                                        Difference<kKind>(centre, second[x + secondShift]));
+      const Sum cell = static_cast<Sum>(Difference<kKind>(centre, first[x + firstShift])) +
+                       static_cast<Sum>(Difference<kKind>(centre, second[x + secondShift]));
       if constexpr (kRemove) {
         sum[x] -= cell;
       } else {
