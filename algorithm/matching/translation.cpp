@@ -7,7 +7,10 @@ namespace fp {
 
 int EstimateShift(std::span<const std::int64_t, kTranslationBins> votes) {
   // t[m] sums votes[m - 5 .. m + 4]; the bins too near either end stay 0.
-  std::array<std::int64_t, kTranslationBins> sums{};
+  // Written bin by bin rather than cleared first: the histogram is large and the call frequent.
+  std::array<std::int64_t, kTranslationBins> sums;
+  std::fill_n(sums.begin(), 5, 0);
+  std::fill(sums.begin() + kTranslationBins - 5, sums.end(), 0);
   std::int64_t running = 0;
   for (int k = 0; k <= 9; ++k) running += votes[k];
   sums[5] = running;
