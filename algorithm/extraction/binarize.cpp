@@ -1,5 +1,9 @@
 #include "algorithm/extraction/binarize.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "algorithm/extraction/neighbourhood.h"
 #include "algorithm/extraction/window_sums.h"
 
@@ -8,6 +12,8 @@ namespace {
 
 constexpr std::uint8_t kBackgroundBit = 0x80;
 constexpr std::uint8_t kOrientationBits = 0x7F;
+// Windows of at most this many pixels divide through a table of reciprocals.
+constexpr std::int64_t kMaxCountReciprocals = 1 << 14;
 
 // 100 - 22 sin^2(3 degrees x t), rounded half up: ridges along the image axes weigh most.
 constexpr int kDirectionWeight[120] = {
@@ -28,22 +34,34 @@ std::uint8_t Threshold(int value, int mean) { return value >= mean ? 255 : 0; }
 
 Image BinarizeLocalMean(const Image& grey, int halfSize) {
   const WindowSums sums(grey);
+  const WindowMeans means(sums, grey.width(), grey.height(), halfSize);
   Image binary(grey.width(), grey.height());
   for (int y = 0; y < grey.height(); ++y) {
+    const WindowMeans::RowView row = means.ViewRow(y);
+    const std::uint8_t* greyRow = grey.row(y);
+    std::uint8_t* binaryRow = binary.row(y);
     for (int x = 0; x < grey.width(); ++x) {
-      binary.at(x, y) = Threshold(grey.at(x, y), sums.Mean(x, y, halfSize));
+      binaryRow[x] = means.AtOrAboveMean(row, x, greyRow[x]) ? 255 : 0;
     }
   }
   return binary;
 }
 
 Image BinarizeTwoWindow(const Image& grey, int halfSizeA, int halfSizeB) {
+  const int width = grey.width();
   const WindowSums sums(grey);
-  Image binary(grey.width(), grey.height());
+  const WindowMeans meansA(sums, width, grey.height(), halfSizeA);
+  const WindowMeans meansB(sums, width, grey.height(), halfSizeB);
+  std::vector<int> rowA(static_cast<std::size_t>(width));
+  std::vector<int> rowB(static_cast<std::size_t>(width));
+  Image binary(width, grey.height());
   for (int y = 0; y < grey.height(); ++y) {
-    for (int x = 0; x < grey.width(); ++x) {
-      const int mean = (sums.Mean(x, y, halfSizeA) + sums.Mean(x, y, halfSizeB)) / 2;
-      binary.at(x, y) = Threshold(grey.at(x, y), mean);
+    meansA.Row(y, rowA.data());
+    meansB.Row(y, rowB.data());
+    const std::uint8_t* greyRow = grey.row(y);
+    std::uint8_t* binaryRow = binary.row(y);
+    for (int x = 0; x < width; ++x) {
+      binaryRow[x] = Threshold(greyRow[x], (rowA[x] + rowB[x]) / 2);
     }
   }
   return binary;
@@ -58,15 +76,29 @@ Image BuildBinarizeQualityMap(const Image& binary, const Image& mask, int halfSi
   const WindowSums finger(width, height, fingerArea);
   const WindowSums edge(
       width, height, [&](int x, int y) { return fingerArea(x, y) && IsRidgeEdge(binary, x, y); });
+  const WindowMeans fingerWindows(finger, width, height, halfSize);
+  const WindowMeans edgeWindows(edge, width, height, halfSize);
+  // 1 / n for every count n that a window can hold, unless a huge window makes them too many.
+  const std::int64_t side = 2 * std::int64_t{std::clamp(halfSize, 0, std::max(width, height))} + 1;
+  const std::int64_t largestCount =
+      std::min<std::int64_t>(side, width) * std::min<std::int64_t>(side, height);
+  std::vector<Reciprocal> byCount;
+  if (largestCount <= kMaxCountReciprocals) {
+    byCount.reserve(static_cast<std::size_t>(largestCount));
+    for (std::uint32_t n = 1; n <= largestCount; ++n) byCount.emplace_back(n);
+  }
   Image quality(width, height);
   for (int y = 0; y < height; ++y) {
+    const WindowMeans::RowView fingerRow = fingerWindows.ViewRow(y);
+    const WindowMeans::RowView edgeRow = edgeWindows.ViewRow(y);
     for (int x = 0; x < width; ++x) {
-      const Window window = Window::Clipped(width, height, x, y, halfSize);
-      const auto fingerCount = finger.Sum(window);
+      const std::uint32_t fingerCount = fingerWindows.Sum(fingerRow, x);
       if (fingerCount == 0) {
         continue;
       }
-      const auto share = static_cast<int>(edge.Sum(window) * 255 / fingerCount);
+      const std::uint32_t edges = edgeWindows.Sum(edgeRow, x) * 255;
+      const auto share = static_cast<int>(byCount.empty() ? edges / fingerCount
+                                                          : byCount[fingerCount - 1].Divide(edges));
       quality.at(x, y) = static_cast<std::uint8_t>(
           DirectionWeight(mask.at(x, y) & kOrientationBits) * share / 100);
     }
@@ -77,13 +109,26 @@ Image BuildBinarizeQualityMap(const Image& binary, const Image& mask, int halfSi
 Image BinarizeByQualityBands(const Image& quality, const Image& grey, std::uint8_t band1,
                              std::uint8_t band2, int halfSizeA, int halfSizeMean, int halfSizeB) {
   const WindowSums sums(grey);
-  Image binary(grey.width(), grey.height());
-  for (int y = 0; y < grey.height(); ++y) {
-    for (int x = 0; x < grey.width(); ++x) {
-      const int q = quality.at(x, y);
+  const int width = grey.width();
+  const int height = grey.height();
+  const WindowMeans meansA(sums, width, height, halfSizeA);
+  const WindowMeans meansMean(sums, width, height, halfSizeMean);
+  const WindowMeans meansB(sums, width, height, halfSizeB);
+  Image binary(width, height);
+  for (int y = 0; y < height; ++y) {
+    const WindowMeans::RowView rowA = meansA.ViewRow(y);
+    const WindowMeans::RowView rowMean = meansMean.ViewRow(y);
+    const WindowMeans::RowView rowB = meansB.ViewRow(y);
+    const std::uint8_t* qualityRow = quality.row(y);
+    const std::uint8_t* greyRow = grey.row(y);
+    std::uint8_t* binaryRow = binary.row(y);
+    for (int x = 0; x < width; ++x) {
+      const int q = qualityRow[x];
       // Below band2 wins over band1 and above, which matters only when band2 exceeds band1.
-      const int halfSize = q < band2 ? halfSizeB : q >= band1 ? halfSizeA : halfSizeMean;
-      binary.at(x, y) = Threshold(grey.at(x, y), sums.Mean(x, y, halfSize));
+      const bool white = q < band2    ? meansB.AtOrAboveMean(rowB, x, greyRow[x])
+                         : q >= band1 ? meansA.AtOrAboveMean(rowA, x, greyRow[x])
+                                      : meansMean.AtOrAboveMean(rowMean, x, greyRow[x]);
+      binaryRow[x] = white ? 255 : 0;
     }
   }
   return binary;

@@ -43,6 +43,7 @@ Image DirectionalFilterApply(const Image& grey, const Image& mask, Image& work) 
   for (bool due = true; due;) {
     due = false;
     const Image source = smoothed;
+    const OrientedMeans means(source);
     for (int y = 0; y < grey.height(); ++y) {
       for (int x = 0; x < grey.width(); ++x) {
         std::uint8_t& workByte = work.at(x, y);
@@ -51,7 +52,7 @@ Image DirectionalFilterApply(const Image& grey, const Image& mask, Image& work) 
           continue;
         }
         due = true;
-        smoothed.at(x, y) = OrientedMean(source, x, y, mask.at(x, y) & kOrientationBits);
+        smoothed.at(x, y) = means.At(x, y, mask.at(x, y) & kOrientationBits);
         workByte = static_cast<std::uint8_t>((workByte & ~kLevelBits) | (level - 1));
       }
     }

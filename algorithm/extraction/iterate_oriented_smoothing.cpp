@@ -10,9 +10,9 @@ namespace fp {
 Image IterateOrientedSmoothing(const Image& grey, int orientWindow, int passes) {
   Image smoothed = grey;
   for (int pass = 0; pass < std::min(passes, kMaxOrientSmoothPasses); ++pass) {
-    const PixelOrientationField field =
-        EstimatePixelOrientations(smoothed, orientWindow, DifferenceKind::kAbsolute, kNoFlatLimit);
-    smoothed = SmoothAlongOrientation(smoothed, field.orientation);
+    const Image orientation =
+        EstimatePixelOrientationsOnly(smoothed, orientWindow, DifferenceKind::kAbsolute);
+    smoothed = SmoothAlongOrientation(smoothed, orientation);
   }
   return smoothed;
 }

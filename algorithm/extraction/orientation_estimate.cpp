@@ -3,49 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace fp {
 
 OrientationEstimate EstimateOrientation(std::int64_t h, std::int64_t v, std::int64_t p,
                                         std::int64_t q, std::int64_t flatLimit) {
-  // The pair with the smallest sum picks the base orientation; on a tie the earlier one stays.
-  int base = 45;
-  std::int64_t best = v + p;
-  if (v + q < best) best = v + q, base = 75;
-  if (h + q < best) best = h + q, base = 105;
-  if (h + p < best) base = 15;
-
-  std::int64_t a, b, c, d;
-  switch (base) {
-    case 45:
-      c = v, d = p, a = h, b = q;
-      break;
-    case 75:
-      c = q, d = v, a = p, b = h;
-      break;
-    case 105:
-      c = h, d = q, a = v, b = p;
-      break;
-    default:
-      c = p, d = h, a = q, b = v;
-      break;
-  }
-  const std::int64_t m = std::max({h, p, v, q});
-  const std::int64_t e = a + b + c + d - 4 * m;
-  if (e == 0) return {kUndefinedOrientation, kUnclear};
-
-  const std::int64_t f = (3 * b + c - 3 * a - d) * 15 / e;
-  int orientation = base + static_cast<int>(f);
-  if (orientation == 120) orientation = 0;
-
-  const std::int64_t low = c < d ? c : d;
-  const std::int64_t across = c < d ? a : b;
-  const std::int64_t g = (15 - std::llabs(f)) * (across - low) / 30;
-  const std::int64_t n = g > low ? 0 : low - g;
-  int clarity = across + g == 0 ? kUnclear : static_cast<int>(n * 255 / (across + g));
-  if (m <= flatLimit) clarity = kUnclear;
-  return {orientation, clarity};
+  return EstimateOrientationOf<std::int64_t>(h, v, p, q, flatLimit);
 }
 
 std::int64_t PixelFlatLimit(int halfSize, int contrastMin) {
@@ -59,71 +24,137 @@ std::int64_t PixelFlatLimit(int halfSize, int contrastMin) {
 
 namespace {
 
-// Difference cells of one row: four sums per pixel, zero on the image's outer rows and columns.
-void RowDifferences(const Image& grey, int y, DifferenceKind kind, std::vector<std::int64_t>& out) {
-  const int width = grey.width();
-  std::fill(out.begin(), out.end(), 0);
+template <DifferenceKind kKind>
+int Difference(int centre, int other) {
+  const int delta = centre - other;
+  if constexpr (kKind == DifferenceKind::kSquared) {
+    return delta * delta;
+  } else {
+    return delta < 0 ? -delta : delta;
+  }
+}
+
+// The four column sums of difference cells (horizontal, down-right, vertical, up-right), one
+// value per pixel column. The cells of the image's outer rows and columns are zero.
+template <typename Sum>
+struct ColumnSums {
+  explicit ColumnSums(int width)
+      : sums{std::vector<Sum>(width), std::vector<Sum>(width), std::vector<Sum>(width),
+             std::vector<Sum>(width)} {}
+  std::vector<Sum> sums[4];
+};
+
+// Adds (or with kRemove takes away) the difference cells of row y to the column sums.
+template <DifferenceKind kKind, bool kRemove, typename Sum>
+void AccumulateRow(const Image& grey, int y, ColumnSums<Sum>& columns) {
   if (y <= 0 || y >= grey.height() - 1) return;
+  const int last = grey.width() - 1;
   const std::uint8_t* up = grey.row(y - 1);
   const std::uint8_t* mid = grey.row(y);
   const std::uint8_t* down = grey.row(y + 1);
-  auto diff = [kind](int centre, int other) -> std::int64_t {
-    const int delta = centre - other;
-    return kind == DifferenceKind::kSquared ? delta * delta : std::abs(delta);
+  // Each direction in a loop of its own, so that the compiler can vectorise it.
+  const auto accumulate = [&](Sum* sum, const std::uint8_t* first, int firstShift,
+                              const std::uint8_t* second, int secondShift) {
+    for (int x = 1; x < last; ++x) {
+      const int centre = mid[x];
+      const Sum cell = static_cast<Sum>(Difference<kKind>(centre, first[x + firstShift])) +
+                       static_cast<Sum>(Difference<kKind>(centre, second[x + secondShift]));
+      if constexpr (kRemove) {
+        sum[x] -= cell;
+      } else {
+        sum[x] += cell;
+      }
+    }
   };
-  for (int x = 1; x < width - 1; ++x) {
-    const int centre = mid[x];
-    std::int64_t* cell = &out[4 * x];
-    cell[0] = diff(centre, mid[x - 1]) + diff(centre, mid[x + 1]);
-    cell[1] = diff(centre, up[x - 1]) + diff(centre, down[x + 1]);
-    cell[2] = diff(centre, up[x]) + diff(centre, down[x]);
-    cell[3] = diff(centre, up[x + 1]) + diff(centre, down[x - 1]);
+  accumulate(columns.sums[0].data(), mid, -1, mid, 1);
+  accumulate(columns.sums[1].data(), up, -1, down, 1);
+  accumulate(columns.sums[2].data(), up, 0, down, 0);
+  accumulate(columns.sums[3].data(), up, 1, down, -1);
+}
+
+// The field over windows of half-size w (at most the image's larger side), with sums in Sum;
+// the clarity image only with kClarity.
+template <DifferenceKind kKind, bool kClarity, typename Sum>
+void EstimateField(const Image& grey, int w, Sum flatLimit, PixelOrientationField& field) {
+  const int width = grey.width();
+  const int height = grey.height();
+  ColumnSums<Sum> columns(width);
+  const std::vector<Sum>* sums = columns.sums;
+  for (int y = 0; y <= std::min(w, height - 1); ++y) {
+    AccumulateRow<kKind, false>(grey, y, columns);
   }
+
+  for (int y = 0; y < height; ++y) {
+    if (y > 0) {
+      if (y + w < height) AccumulateRow<kKind, false>(grey, y + w, columns);
+      if (y - w - 1 >= 0) AccumulateRow<kKind, true>(grey, y - w - 1, columns);
+    }
+    Sum sum[4] = {0, 0, 0, 0};
+    for (int x = 0; x <= std::min(w, width - 1); ++x)
+      for (int k = 0; k < 4; ++k) sum[k] += sums[k][x];
+    std::uint8_t* orientationRow = field.orientation.row(y);
+    std::uint8_t* clarityRow = kClarity ? field.clarity.row(y) : nullptr;
+    for (int x = 0; x < width; ++x) {
+      if (x > 0) {
+        if (x + w < width)
+          for (int k = 0; k < 4; ++k) sum[k] += sums[k][x + w];
+        if (x - w - 1 >= 0)
+          for (int k = 0; k < 4; ++k) sum[k] -= sums[k][x - w - 1];
+      }
+      const Sum p = kKind == DifferenceKind::kSquared ? sum[1] / 2 : sum[1] * 71 / 100;
+      const Sum q = kKind == DifferenceKind::kSquared ? sum[3] / 2 : sum[3] * 71 / 100;
+      const OrientationEstimate estimate =
+          EstimateOrientationOf<Sum, kClarity>(sum[0], sum[2], p, q, flatLimit);
+      orientationRow[x] = static_cast<std::uint8_t>(estimate.orientation);
+      if constexpr (kClarity) clarityRow[x] = static_cast<std::uint8_t>(estimate.clarity);
+    }
+  }
+}
+
+template <bool kClarity, typename Sum>
+void EstimateField(const Image& grey, int w, DifferenceKind kind, Sum flatLimit,
+                   PixelOrientationField& field) {
+  if (kind == DifferenceKind::kSquared) {
+    EstimateField<DifferenceKind::kSquared, kClarity, Sum>(grey, w, flatLimit, field);
+  } else {
+    EstimateField<DifferenceKind::kAbsolute, kClarity, Sum>(grey, w, flatLimit, field);
+  }
+}
+
+// The field with its clarity image when kClarity, in 32-bit sums whenever they cannot overflow.
+template <bool kClarity>
+PixelOrientationField EstimateFieldOf(const Image& grey, int halfSize, DifferenceKind kind,
+                                      std::int64_t flatLimit) {
+  const int width = grey.width();
+  const int height = grey.height();
+  PixelOrientationField field{Image(width, height), kClarity ? Image(width, height) : Image()};
+  // A window wider than the image sums the same cells as one that just covers it.
+  const int w = std::clamp(halfSize, 0, std::max(width, height));
+
+  // The largest window sum: every cell of the window at its largest.
+  const std::int64_t cellMax = kind == DifferenceKind::kSquared ? 2 * 255 * 255 : 2 * 255;
+  const std::int64_t side = 2 * std::int64_t{w} + 1;
+  const std::int64_t largest =
+      std::min<std::int64_t>(side, width) * std::min<std::int64_t>(side, height) * cellMax;
+  if (largest <= kMaxSumFor32Bits) {
+    // Every window sum is below the limit, so a clamped limit decides the same.
+    const auto limit = static_cast<std::int32_t>(std::min(flatLimit, kMaxSumFor32Bits));
+    EstimateField<kClarity, std::int32_t>(grey, w, kind, limit, field);
+  } else {
+    EstimateField<kClarity, std::int64_t>(grey, w, kind, flatLimit, field);
+  }
+  return field;
 }
 
 }  // namespace
 
 PixelOrientationField EstimatePixelOrientations(const Image& grey, int halfSize,
                                                 DifferenceKind kind, std::int64_t flatLimit) {
-  const int width = grey.width();
-  const int height = grey.height();
-  PixelOrientationField field{Image(width, height), Image(width, height)};
-  // A window wider than the image sums the same cells as one that just covers it.
-  const int w = std::clamp(halfSize, 0, std::max(width, height));
+  return EstimateFieldOf<true>(grey, halfSize, kind, flatLimit);
+}
 
-  std::vector<std::int64_t> columns(4 * static_cast<std::size_t>(width), 0);
-  std::vector<std::int64_t> cells(4 * static_cast<std::size_t>(width), 0);
-  auto addRow = [&](int y, int sign) {
-    RowDifferences(grey, y, kind, cells);
-    for (std::size_t i = 0; i < columns.size(); ++i) columns[i] += sign * cells[i];
-  };
-  for (int y = 0; y <= std::min(w, height - 1); ++y) addRow(y, 1);
-
-  for (int y = 0; y < height; ++y) {
-    if (y > 0) {
-      if (y + w < height) addRow(y + w, 1);
-      if (y - w - 1 >= 0) addRow(y - w - 1, -1);
-    }
-    std::int64_t sum[4] = {0, 0, 0, 0};
-    for (int x = 0; x <= std::min(w, width - 1); ++x)
-      for (int k = 0; k < 4; ++k) sum[k] += columns[4 * x + k];
-    std::uint8_t* orientationRow = field.orientation.row(y);
-    std::uint8_t* clarityRow = field.clarity.row(y);
-    for (int x = 0; x < width; ++x) {
-      if (x > 0) {
-        if (x + w < width)
-          for (int k = 0; k < 4; ++k) sum[k] += columns[4 * (x + w) + k];
-        if (x - w - 1 >= 0)
-          for (int k = 0; k < 4; ++k) sum[k] -= columns[4 * (x - w - 1) + k];
-      }
-      const std::int64_t p = kind == DifferenceKind::kSquared ? sum[1] / 2 : sum[1] * 71 / 100;
-      const std::int64_t q = kind == DifferenceKind::kSquared ? sum[3] / 2 : sum[3] * 71 / 100;
-      const OrientationEstimate estimate = EstimateOrientation(sum[0], sum[2], p, q, flatLimit);
-      orientationRow[x] = static_cast<std::uint8_t>(estimate.orientation);
-      clarityRow[x] = static_cast<std::uint8_t>(estimate.clarity);
-    }
-  }
-  return field;
+Image EstimatePixelOrientationsOnly(const Image& grey, int halfSize, DifferenceKind kind) {
+  return std::move(EstimateFieldOf<false>(grey, halfSize, kind, kNoFlatLimit).orientation);
 }
 
 }  // namespace fp

@@ -11,7 +11,7 @@ PixelOrientationField ComputePixelOrientation(const Image& normalised, int orien
 Image ComputePixelOrientationOnly(const Image& image, int halfSize, bool squaredDifferences) {
   const DifferenceKind kind =
       squaredDifferences ? DifferenceKind::kSquared : DifferenceKind::kAbsolute;
-  return EstimatePixelOrientations(image, halfSize, kind, kNoFlatLimit).orientation;
+  return EstimatePixelOrientationsOnly(image, halfSize, kind);
 }
 
 Image ComputeClarityMap(const Image& image, int clarityWindow, int pixelContrastMin) {

@@ -5,12 +5,9 @@
 namespace fp {
 
 Image SmoothAlongOrientation(const Image& grey, const Image& mask) {
+  const OrientedMeans means(grey);
   Image smoothed(grey.width(), grey.height());
-  for (int y = 0; y < grey.height(); ++y) {
-    for (int x = 0; x < grey.width(); ++x) {
-      smoothed.at(x, y) = OrientedMean(grey, x, y, mask.at(x, y) & 0x7F);
-    }
-  }
+  for (int y = 0; y < grey.height(); ++y) means.SmoothRow(y, mask.row(y), smoothed.row(y));
   return smoothed;
 }
 

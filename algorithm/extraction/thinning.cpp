@@ -1,5 +1,6 @@
 #include "algorithm/extraction/thinning.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -30,26 +31,41 @@ constexpr Offset kFirstPattern[8] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, 1},
 constexpr Offset kSecondPattern[8] = {{1, 1},   {1, 0},  {1, -1}, {0, -1},
                                       {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}};
 
-// One sub-pass over the rows whose flag is still clear; true when it deleted a pixel.
-bool SubPass(Image& image, const Offset (&pattern)[8], std::vector<std::uint8_t>& rowDone) {
-  const Image before = image;
+// Two rows as they were when a sub-pass began, the one above the row being thinned and that row.
+struct RowsBefore {
+  explicit RowsBefore(int width)
+      : above(static_cast<std::size_t>(width)), here(static_cast<std::size_t>(width)) {}
+  std::vector<std::uint8_t> above, here;
+};
+
+// One sub-pass over the rows whose flag is still clear; true when it deleted a pixel. Every
+// test reads the image as it was when the sub-pass began: the row above from its copy, the row
+// itself from its copy, the row below still untouched.
+bool SubPass(Image& image, const Offset (&pattern)[8], std::vector<std::uint8_t>& rowDone,
+             RowsBefore& before) {
+  const int width = image.width();
   bool deleted = false;
+  std::copy_n(image.row(0), width, before.above.begin());
   for (int y = 1; y < image.height() - 1; ++y) {
-    if (rowDone[y]) continue;
-    rowDone[y] = 1;
-    std::uint8_t* row = image.row(y);
-    for (int x = 1; x < image.width() - 1; ++x) {
-      if (before.at(x, y) != kRidgePixel) continue;
-      int index = 0;
-      for (const Offset offset : pattern) {
-        index = (index << 1) | (before.at(x + offset.dx, y + offset.dy) == kRidgePixel ? 1 : 0);
-      }
-      if (kDeletable[index]) {
-        row[x] = kClearPixel;
-        rowDone[y] = 0;
-        deleted = true;
+    std::copy_n(image.row(y), width, before.here.begin());
+    if (!rowDone[y]) {
+      rowDone[y] = 1;
+      const std::uint8_t* rows[3] = {before.above.data(), before.here.data(), image.row(y + 1)};
+      std::uint8_t* row = image.row(y);
+      for (int x = 1; x < width - 1; ++x) {
+        if (rows[1][x] != kRidgePixel) continue;
+        int index = 0;
+        for (const Offset offset : pattern) {
+          index = (index << 1) | (rows[1 + offset.dy][x + offset.dx] == kRidgePixel ? 1 : 0);
+        }
+        if (kDeletable[index]) {
+          row[x] = kClearPixel;
+          rowDone[y] = 0;
+          deleted = true;
+        }
       }
     }
+    std::swap(before.above, before.here);
   }
   return deleted;
 }
@@ -59,9 +75,10 @@ bool SubPass(Image& image, const Offset (&pattern)[8], std::vector<std::uint8_t>
 Image ThinRidges(Image binary, int iterations) {
   std::vector<std::uint8_t> firstDone(binary.height(), 0);
   std::vector<std::uint8_t> secondDone(binary.height(), 0);
+  RowsBefore before(binary.width());
   for (int i = 0; i < iterations; ++i) {
-    const bool first = SubPass(binary, kFirstPattern, firstDone);
-    const bool second = SubPass(binary, kSecondPattern, secondDone);
+    const bool first = SubPass(binary, kFirstPattern, firstDone, before);
+    const bool second = SubPass(binary, kSecondPattern, secondDone, before);
     if (!first && !second) break;
   }
   return binary;

@@ -2,6 +2,7 @@
 // Integer distance and direction shared by the matcher, the minutiae filter and the record
 // extension. Directions are 0..239 in 1.5-degree units, from +x (right) toward +y (down).
 
+#include <bit>
 #include <cstdint>
 
 #include "algorithm/matching/trig_tables.h"
@@ -11,16 +12,26 @@ namespace fp {
 // Returned by IntegerDistance when a difference exceeds 8192 or the distance exceeds 8192.
 inline constexpr int kDistanceOutOfRange = 8193;
 
-// The odd r with (r - 1)^2 <= squared < (r + 1)^2, found by halving steps from 8192; 8193 for
-// squared above 8192^2.
+// The odd r with (r - 1)^2 <= squared < (r + 1)^2, that is the integer square root with its
+// lowest bit set: 1 for squared at or below 0, 8193 for squared above 8192^2. Digit by digit
+// in 32 bits, two bits of squared per step.
 constexpr int OddSquareRoot(std::int64_t squared) {
   constexpr std::int64_t kLimit = 8192;
   if (squared > kLimit * kLimit) return kDistanceOutOfRange;
-  std::int64_t r = kLimit;
-  for (std::int64_t step = kLimit / 2; step >= 1; step /= 2) {
-    r += squared < r * r ? -step : step;
+  if (squared <= 0) return 1;
+  auto rest = static_cast<std::uint32_t>(squared);
+  std::uint32_t root = 0;
+  // The largest power of 4 at or below squared.
+  std::uint32_t bit = std::uint32_t{1} << ((std::bit_width(rest) - 1) & ~1);
+  for (; bit != 0; bit >>= 2) {
+    if (rest >= root + bit) {
+      rest -= root + bit;
+      root = (root >> 1) + bit;
+    } else {
+      root >>= 1;
+    }
   }
-  return static_cast<int>(r);
+  return static_cast<int>(root | 1);
 }
 
 // The odd integer distance of the differences a and b (their signs are ignored): 8193 when

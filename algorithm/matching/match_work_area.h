@@ -27,11 +27,22 @@ struct MatchSide {
   int centreY = 0;
 };
 
+// A gallery pair entry as the candidate search first tests it, kept in bucket order.
+struct BucketedEntry {
+  int length;
+  int firstAngle;
+  int secondAngle;
+  std::int32_t index;  // in the gallery's pair table
+};
+
 struct MatchWorkArea {
   MatchSide probe;
   MatchSide gallery;  // as decoded
   MatchSide working;  // the gallery (or in the second scoring the probe) turned and moved
   PairSelection selection;
+  // The turned side's entries bucket after bucket; bucket b is [bucketStart[b], bucketStart[b+1]).
+  std::vector<BucketedEntry> galleryByBucket;
+  std::array<std::int32_t, kAngleBuckets + 1> bucketStart{};
   std::vector<Candidate> candidates;
   std::vector<Candidate> kept;  // the agreeing candidates, then those that coincide
   OneToOneScratch oneToOne;

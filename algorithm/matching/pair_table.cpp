@@ -15,6 +15,15 @@ int MinutiaDistance(const DecodedFeature& feature, int j, int k) {
                          std::int64_t{feature.minutiaY[j]} - feature.minutiaY[k]);
 }
 
+// Whether the distance of minutiae j and k is surely at or above limit, known without the root:
+// a root at or above a limit of at most 8192 needs a square at or above its square.
+bool SurelyAtOrBeyond(const DecodedFeature& feature, int j, int k, int limit) {
+  if (limit <= 0 || limit > 8192) return false;
+  const std::int64_t dx = std::int64_t{feature.minutiaX[j]} - feature.minutiaX[k];
+  const std::int64_t dy = std::int64_t{feature.minutiaY[j]} - feature.minutiaY[k];
+  return dx * dx + dy * dy >= std::int64_t{limit} * limit;
+}
+
 void ClearBuckets(PairTable& table) {
   table.entries.clear();
   for (std::vector<std::int32_t>& bucket : table.buckets) bucket.clear();
@@ -61,6 +70,7 @@ int BuildProbePairs(const DecodedFeature& feature, int maxPairs, int maxLength, 
   selection.pairs.clear();
   for (int j = 0; j < feature.minutiaCount; ++j) {
     for (int k = j + 1; k < feature.minutiaCount; ++k) {
+      if (SurelyAtOrBeyond(feature, j, k, maxLength)) continue;
       const int length = MinutiaDistance(feature, j, k);
       if (length >= minLength && length < maxLength) selection.pairs.push_back({length, j, k});
     }
@@ -92,6 +102,7 @@ int BuildGalleryPairs(const DecodedFeature& feature, int maxPairs, int limit, in
   const std::size_t room = static_cast<std::size_t>(std::clamp(maxPairs, 0, kMaxPairEntries));
   for (int j = 0; j < feature.minutiaCount && table.entries.size() < room; ++j) {
     for (int k = j + 1; k < feature.minutiaCount && table.entries.size() < room; ++k) {
+      if (SurelyAtOrBeyond(feature, j, k, limit)) continue;
       const int length = MinutiaDistance(feature, j, k);
       if (length > minLength && length < limit) {
         PairEntry entry{length, 0, 0, 0, j, k};

@@ -19,9 +19,13 @@ void BuildRotationMask(int maxRotation, std::span<std::uint8_t, kDirections> mas
 
 int EstimateRotationAngle(std::span<const std::int64_t, kDirections> votes,
                           std::span<const std::uint8_t, kDirections> mask) {
+  // The votes with four bins of each end repeated past the other, so that the 9-bin sums
+  // run without wrapping.
+  std::array<std::int64_t, kDirections + 8> wrapped{};
+  for (int i = 0; i < kDirections + 8; ++i) wrapped[i] = votes[Wrap(i - 4)];
   std::array<std::int64_t, kDirections> smoothed{};
   for (int m = 0; m < kDirections; ++m) {
-    for (int k = m - 4; k <= m + 4; ++k) smoothed[m] += votes[Wrap(k)];
+    for (int k = 0; k <= 8; ++k) smoothed[m] += wrapped[m + k];
   }
 
   int peak = 0;

@@ -68,26 +68,56 @@ int PairSimilarity(const MatchSide& a, const PairEntry& p, const MatchSide& c, c
   return static_cast<int>(std::clamp<std::int64_t>(s, 0, kMaxCandidateSimilarity));
 }
 
+// Lays the entries of C's buckets out one after another, as the candidate search walks them.
+void LayOutBuckets(const PairTable& table, MatchWorkArea& work) {
+  work.galleryByBucket.clear();
+  for (int b = 0; b < kAngleBuckets; ++b) {
+    work.bucketStart[b] = static_cast<std::int32_t>(work.galleryByBucket.size());
+    for (const std::int32_t gi : table.buckets[b]) {
+      const PairEntry& g = table.entries[gi];
+      work.galleryByBucket.push_back({g.length, g.firstAngle, g.secondAngle, gi});
+    }
+  }
+  work.bucketStart[kAngleBuckets] = static_cast<std::int32_t>(work.galleryByBucket.size());
+}
+
 // Finds the candidates and their rotation votes; returns the sum of every probe entry's best
 // similarity.
 std::int64_t CollectCandidates(const MatchSide& a, const MatchSide& c, const FPAlgContext& context,
                                MatchWorkArea& work) {
   work.candidates.clear();
   work.rotationVotes.fill(0);
+  LayOutBuckets(c.pairs, work);
   const bool coreWeighting = a.coreFlag && c.coreFlag;
   const int h = std::max(context.pairAngleTolerance, 0);
+  const int r = context.pairLengthTolerance;
   // Buckets b - h .. b + h - 1, each visited once however wide the tolerance.
   const int span = h >= kAngleBuckets / 2 ? kAngleBuckets : 2 * h;
   const int* dirA = a.feature.minutiaDirection;
   const int* dirC = c.feature.minutiaDirection;
+  const BucketedEntry* laidOut = work.galleryByBucket.data();
   std::int64_t sum = 0;
   for (int b = 0; b < kAngleBuckets; ++b) {
     const int firstBucket = ((b - h % kAngleBuckets) + kAngleBuckets) % kAngleBuckets;
     for (const std::int32_t pi : a.pairs.buckets[b]) {
       const PairEntry& p = a.pairs.entries[pi];
       int best = 0;
-      for (int k = 0; k < span; ++k) {
-        for (const std::int32_t gi : c.pairs.buckets[(firstBucket + k) % kAngleBuckets]) {
+      // The buckets visited lie in at most two runs of the laid-out entries, the second when
+      // they wrap past the last bucket.
+      const int lastBucket = firstBucket + span;
+      const BucketedEntry* runs[2][2] = {
+          {laidOut + work.bucketStart[firstBucket],
+           laidOut + work.bucketStart[std::min(lastBucket, kAngleBuckets)]},
+          {laidOut, laidOut + work.bucketStart[std::max(lastBucket - kAngleBuckets, 0)]}};
+      for (const auto& [begin, end] : runs) {
+        for (const BucketedEntry* entry = begin; entry != end; ++entry) {
+          // PairSimilarity's first tests, on what the laid-out entry holds.
+          if (std::abs(p.length - entry->length) >= r ||
+              AngleGap(p.firstAngle, entry->firstAngle) >= h ||
+              AngleGap(p.secondAngle, entry->secondAngle) >= h) {
+            continue;
+          }
+          const std::int32_t gi = entry->index;
           const PairEntry& g = c.pairs.entries[gi];
           const int s = PairSimilarity(a, p, c, g, context, coreWeighting);
           if (s <= 0) continue;

@@ -7,9 +7,16 @@ namespace fp {
 
 int EstimateShift(std::span<const std::int64_t, kTranslationBins> votes) {
   // t[m] sums votes[m - 5 .. m + 4]; the bins too near either end stay 0.
-  std::array<std::int64_t, kTranslationBins> sums{};
-  for (int m = 5; m <= kTranslationBins - 6; ++m) {
-    for (int k = m - 5; k <= m + 4; ++k) sums[m] += votes[k];
+  // Written bin by bin rather than cleared first: the histogram is large and the call frequent.
+  std::array<std::int64_t, kTranslationBins> sums;
+  std::fill_n(sums.begin(), 5, 0);
+  std::fill(sums.begin() + kTranslationBins - 5, sums.end(), 0);
+  std::int64_t running = 0;
+  for (int k = 0; k <= 9; ++k) running += votes[k];
+  sums[5] = running;
+  for (int m = 6; m <= kTranslationBins - 6; ++m) {
+    running += votes[m + 4] - votes[m - 6];
+    sums[m] = running;
   }
 
   int peak = 0;

@@ -1,7 +1,7 @@
 # Debian packages that the scripts need, installed when missing. Sourced, not run.
 
 # The win32 build reads Wine's IDL files and its stdole2.tlb.
-FP_BUILD_PACKAGES=(cmake ninja-build g++ googletest clang-format clang-tidy
+FP_BUILD_PACKAGES=(cmake ninja-build g++ googletest clang-format clang-tidy libbenchmark-dev
                    g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-i686
                    libwine-dev wine32:i386)
 FP_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

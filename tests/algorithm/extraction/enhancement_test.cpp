@@ -10,6 +10,7 @@
 #include "algorithm/extraction/mean_filter.h"
 #include "algorithm/extraction/normalize_contrast.h"
 #include "algorithm/extraction/resample.h"
+#include "algorithm/extraction/window_sums.h"
 
 namespace fp {
 namespace {
@@ -41,6 +42,44 @@ Image Texture(int width, int height) {
     pixel = static_cast<std::uint8_t>(state >> 24);
   }
   return image;
+}
+
+TEST(Reciprocal, DividesLikeTheDivisionUpToTwoToThe31) {
+  constexpr std::uint32_t kLargest = (std::uint32_t{1} << 31) - 1;
+  int wrong = 0;
+  for (std::uint32_t divisor = 1; divisor <= 70000; ++divisor) {
+    const Reciprocal reciprocal(divisor);
+    const std::uint32_t top = kLargest / divisor * divisor;
+    for (const std::uint32_t n : {0u, 1u, divisor - 1, divisor, divisor + 1, 255 * divisor - 1,
+                                  255 * divisor, top - 1, top, kLargest}) {
+      if (reciprocal.Divide(n) != n / divisor) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// The row means, the 3 x 3 mean and the local-mean binarisation against the plain truncated
+// mean of each pixel's window, for windows from a single pixel to past the whole image.
+TEST(WindowMeans, AgreeWithThePlainMeanOfEveryWindow) {
+  const Image texture = Texture(37, 23);
+  const WindowSums sums(texture);
+  const Image mean3x3 = MeanFilter3x3(texture);
+  for (const int halfSize : {0, 1, 2, 5, 16, 40, 1 << 30}) {
+    const WindowMeans means(sums, texture.width(), texture.height(), halfSize);
+    const Image binary = BinarizeLocalMean(texture, halfSize);
+    std::vector<int> row(static_cast<std::size_t>(texture.width()));
+    for (int y = 0; y < texture.height(); ++y) {
+      means.Row(y, row.data());
+      for (int x = 0; x < texture.width(); ++x) {
+        const int mean = sums.Mean(x, y, halfSize);
+        ASSERT_EQ(row[x], mean) << halfSize << " at " << x << ", " << y;
+        ASSERT_EQ(binary.at(x, y), texture.at(x, y) >= mean ? 255 : 0) << halfSize;
+        if (halfSize == 1) {
+          ASSERT_EQ(mean3x3.at(x, y), mean) << x << ", " << y;
+        }
+      }
+    }
+  }
 }
 
 TEST(WindowMeans, UniformImagePassesThroughEveryFilter) {

@@ -13,6 +13,19 @@ long RoundHalfAwayFromZero(double value) {
   return static_cast<long>(value < 0 ? std::ceil(value - 0.5) : std::floor(value + 0.5));
 }
 
+// The rule of the odd root over every square up to the limit, and its two ends.
+TEST(OddSquareRoot, FollowsItsRuleUpToTheLimit) {
+  constexpr std::int64_t kLimit = std::int64_t{8192} * 8192;
+  std::int64_t wrong = 0;
+  for (std::int64_t squared = 0; squared <= kLimit; ++squared) {
+    const std::int64_t r = OddSquareRoot(squared);
+    if (r % 2 != 1 || (r - 1) * (r - 1) > squared || squared >= (r + 1) * (r + 1)) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(OddSquareRoot(-5), 1);
+  EXPECT_EQ(OddSquareRoot(kLimit + 1), kDistanceOutOfRange);
+}
+
 TEST(TrigTables, FollowTheirRule) {
   for (int e = 0; e < 50; ++e) {
     for (int f = 0; f < 50; ++f) {
