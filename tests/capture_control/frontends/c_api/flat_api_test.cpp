@@ -404,6 +404,19 @@ TEST_P(FlatApiTest, AChangeOfModeTakesEffectAtTheNextSetUp) {
   EXPECT_NE(Fetch(kOrdinary).find(";REG;L2;"), std::string::npos);
 }
 
+TEST_P(FlatApiTest, ThePopupNeedsNoHostWindow) {
+  api.setWindowHwnd(nullptr);
+  ASSERT_EQ(api.setCtrlType(-7), 0);  // any other value verifies in the popup
+  ASSERT_EQ(api.setAgentInfo(kAgent.c_str()), 0);
+  std::string verified;
+  g_onCallback = [&] { verified = Fetch(kOrdinary); };
+  QueueFinger(47, 0, 1);
+  const int callbacks = g_callbacks;
+  EXPECT_EQ(api.showPopupWindow(), 0);
+  EXPECT_GT(g_callbacks, callbacks);
+  EXPECT_NE(verified.find(";VER;R1;"), std::string::npos) << verified;
+}
+
 TEST_P(FlatApiTest, NullTextsAndBuffersAreRefusedSafely) {
   ASSERT_EQ(api.setCtrlType(FPCAPTURE_REGISTER), 0);
   EXPECT_EQ(api.setAgentInfo(nullptr), api.setAgentInfo(""));
