@@ -151,6 +151,30 @@ fp_wine_register_products() {
   done
 }
 
+# True while the process in the pid file PATH runs.
+fp_wine_running() {
+  local pid
+  pid=$(cat "$1" 2>/dev/null) && [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null
+}
+
+# Keeps the prefix's desktop open for as long as its server runs. Wine closes the desktop once no
+# program uses it; the next program that makes a window then creates it again and starts its
+# window process (explorer) as a child that inherits that program's output and outlives it, so a
+# caller reading the output waits for the desktop instead of for the program; and that first
+# window waits 10 s for explorer. So a program that waits for ever, with its output detached,
+# holds the desktop, and the desktop is created here once, also detached.
+fp_wine_keep_desktop() {
+  local holder=$FP_WINE_STATE/desktop-holder.pid fifo=$FP_WINE_STATE/desktop-holder.fifo
+  fp_wine_running "$holder" && return 0
+  [ -p "$fifo" ] || { rm -f "$fifo"; mkfifo "$fifo"; }
+  # Its input is a pipe that this very process keeps open for writing: a read that never ends.
+  setsid "${FP_WINE_RUN[@]}" cmd /c pause <>"$fifo" >/dev/null 2>&1 9>&- &
+  echo $! >"$holder"
+  # Creates the desktop and waits until explorer manages it.
+  fp_wine_quiet rundll32.exe user32.dll,GetDesktopWindow ||
+    echo "scripts/wine: the desktop did not start; see $FP_WINE_STATE/setup.log" >&2
+}
+
 # Everything a program needs before it runs; one caller at a time per prefix.
 fp_wine_prepare() {
   fp_wine_choose_loader
@@ -165,6 +189,7 @@ fp_wine_prepare() {
     if [ -f "$FP_WINE_STATE/prefix-ready" ]; then fp_wine_quiet wineboot; else fp_wine_make_prefix; fi
   fi
   [ -f "$FP_WINE_STATE/prefix-ready" ] || fp_wine_make_prefix
+  fp_wine_keep_desktop
   fp_wine_register_products
   flock -u 9
   exec 9>&-
@@ -177,6 +202,7 @@ fp_wine_exec() {
 fp_wine_stop() {
   fp_wine_choose_loader
   "$FP_WINESERVER" -k >/dev/null 2>&1 || true
+  rm -f "$FP_WINE_STATE/desktop-holder.pid"
   if [ -f "$FP_WINE_STATE/xvfb.pid" ]; then
     kill "$(cat "$FP_WINE_STATE/xvfb.pid")" 2>/dev/null || true
     rm -f "$FP_WINE_STATE/xvfb.pid" "$FP_WINE_STATE/display"
