@@ -175,6 +175,24 @@ fp_wine_keep_desktop() {
     echo "scripts/wine: the desktop did not start; see $FP_WINE_STATE/setup.log" >&2
 }
 
+# The command lines of the programs that run now in this prefix, one a line.
+fp_wine_prefix_programs() {
+  local environ
+  for environ in $(grep -lzxF "WINEPREFIX=$FP_WINEPREFIX" /proc/[0-9]*/environ 2>/dev/null); do
+    tr '\0' ' ' <"${environ%/environ}/cmdline" 2>/dev/null && echo
+  done
+}
+
+# Starts again the prefix's services that have ended since its server started: the service
+# manager, and the RPC service that COM falls back on, which a program would otherwise start,
+# or wait for, in the middle of a test.
+fp_wine_keep_services() {
+  local running
+  running=$(fp_wine_prefix_programs)
+  grep -qi 'services\.exe' <<<"$running" || fp_wine_quiet wineboot
+  grep -qi 'rpcss\.exe' <<<"$running" || fp_wine_quiet net start RpcSs || true
+}
+
 # Everything a program needs before it runs; one caller at a time per prefix.
 fp_wine_prepare() {
   fp_wine_choose_loader
@@ -189,6 +207,7 @@ fp_wine_prepare() {
     if [ -f "$FP_WINE_STATE/prefix-ready" ]; then fp_wine_quiet wineboot; else fp_wine_make_prefix; fi
   fi
   [ -f "$FP_WINE_STATE/prefix-ready" ] || fp_wine_make_prefix
+  fp_wine_keep_services
   fp_wine_keep_desktop
   fp_wine_register_products
   flock -u 9
