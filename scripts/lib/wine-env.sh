@@ -179,7 +179,8 @@ fp_wine_keep_desktop() {
 fp_wine_prefix_programs() {
   local environ
   for environ in $(grep -lzxF "WINEPREFIX=$FP_WINEPREFIX" /proc/[0-9]*/environ 2>/dev/null); do
-    tr '\0' ' ' <"${environ%/environ}/cmdline" 2>/dev/null && echo
+    # A program may end between the two reads.
+    { tr '\0' ' ' <"${environ%/environ}/cmdline" && echo; } 2>/dev/null || true
   done
 }
 
