@@ -184,7 +184,7 @@ fp_wine_prefix_programs() {
   done
 }
 
-# Starts again the prefix's services that have ended since its server started: the service
+# Starts again the prefix's services that have ended since its server started them: the service
 # manager, and the RPC service that COM falls back on, which a program would otherwise start,
 # or wait for, in the middle of a test.
 fp_wine_keep_services() {
@@ -206,9 +206,10 @@ fp_wine_prepare() {
   if "$FP_WINESERVER" -p </dev/null >/dev/null 2>&1; then
     # A new server: start the prefix's services now, while our output is detached.
     if [ -f "$FP_WINE_STATE/prefix-ready" ]; then fp_wine_quiet wineboot; else fp_wine_make_prefix; fi
+  else
+    fp_wine_keep_services
   fi
   [ -f "$FP_WINE_STATE/prefix-ready" ] || fp_wine_make_prefix
-  fp_wine_keep_services
   fp_wine_keep_desktop
   fp_wine_register_products
   flock -u 9
