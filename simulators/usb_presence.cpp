@@ -6,6 +6,7 @@
 #include <dbt.h>
 #include <setupapi.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -94,6 +95,25 @@ BOOL CALLBACK NoticeTopLevel(HWND window, LPARAM announcement) {
   return TRUE;
 }
 
+// The message-only windows as they are now. FindWindowEx goes on from the window found last,
+// and finds nothing once its process has destroyed that one; the walk then starts over, keeping
+// what it found, so windows that come and go in other processes hide none of the others.
+std::vector<HWND> MessageOnlyWindows() {
+  std::vector<HWND> found;
+  HWND after = nullptr;
+  for (;;) {
+    const HWND next = ::FindWindowExW(HWND_MESSAGE, after, nullptr, nullptr);
+    if (next) {
+      if (std::find(found.begin(), found.end(), next) == found.end()) found.push_back(next);
+      after = next;
+    } else if (!after || ::IsWindow(after)) {
+      return found;
+    } else {
+      after = nullptr;
+    }
+  }
+}
+
 }  // namespace
 
 void AnnounceUsbDevice(bool present) {
@@ -111,12 +131,12 @@ void AnnounceUsbDevice(bool present) {
       reinterpret_cast<LPARAM>(notice)};
   // The system tells the windows that registered for the device; which ones did is not known
   // here, so every window hears it: top-level, child and message-only.
+  // The message-only windows are listed before any is sent to: a send may wait for its window,
+  // and the list stays whole only while it is taken quickly.
   const LPARAM context = reinterpret_cast<LPARAM>(&announcement);
+  const std::vector<HWND> messageOnly = MessageOnlyWindows();
   ::EnumWindows(NoticeTopLevel, context);
-  for (HWND window = ::FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); window;
-       window = ::FindWindowExW(HWND_MESSAGE, window, nullptr, nullptr)) {
-    NoticeTopLevel(window, context);
-  }
+  for (const HWND window : messageOnly) NoticeTopLevel(window, context);
 }
 
 }  // namespace fp::sim

@@ -154,6 +154,49 @@ fp_wine_register_products() {
   done
 }
 
+# True while the process in the pid file PATH runs.
+fp_wine_running() {
+  local pid
+  pid=$(cat "$1" 2>/dev/null) && [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null
+}
+
+# Keeps the prefix's desktop open for as long as its server runs. Wine closes the desktop once no
+# program uses it; the next program that makes a window then creates it again and starts its
+# window process (explorer) as a child that inherits that program's output and outlives it, so a
+# caller reading the output waits for the desktop instead of for the program; and that first
+# window waits 10 s for explorer. So a program that waits for ever, with its output detached,
+# holds the desktop, and the desktop is created here once, also detached.
+fp_wine_keep_desktop() {
+  local holder=$FP_WINE_STATE/desktop-holder.pid fifo=$FP_WINE_STATE/desktop-holder.fifo
+  fp_wine_running "$holder" && return 0
+  [ -p "$fifo" ] || { rm -f "$fifo"; mkfifo "$fifo"; }
+  # Its input is a pipe that this very process keeps open for writing: a read that never ends.
+  setsid "${FP_WINE_RUN[@]}" cmd /c pause <>"$fifo" >/dev/null 2>&1 9>&- &
+  echo $! >"$holder"
+  # Creates the desktop and waits until explorer manages it.
+  fp_wine_quiet rundll32.exe user32.dll,GetDesktopWindow ||
+    echo "scripts/wine: the desktop did not start; see $FP_WINE_STATE/setup.log" >&2
+}
+
+# The command lines of the programs that run now in this prefix, one a line.
+fp_wine_prefix_programs() {
+  local environ
+  for environ in $(grep -lzxF "WINEPREFIX=$FP_WINEPREFIX" /proc/[0-9]*/environ 2>/dev/null); do
+    # A program may end between the two reads.
+    { tr '\0' ' ' <"${environ%/environ}/cmdline" && echo; } 2>/dev/null || true
+  done
+}
+
+# Starts again the prefix's services that have ended since its server started them: the service
+# manager, and the RPC service that COM falls back on, which a program would otherwise start,
+# or wait for, in the middle of a test.
+fp_wine_keep_services() {
+  local running
+  running=$(fp_wine_prefix_programs)
+  grep -qi 'services\.exe' <<<"$running" || fp_wine_quiet wineboot
+  grep -qi 'rpcss\.exe' <<<"$running" || fp_wine_quiet net start RpcSs || true
+}
+
 # Everything a program needs before it runs; one caller at a time per prefix.
 fp_wine_prepare() {
   fp_wine_choose_loader
@@ -166,8 +209,11 @@ fp_wine_prepare() {
   if "$FP_WINESERVER" -p </dev/null >/dev/null 2>&1; then
     # A new server: start the prefix's services now, while our output is detached.
     if [ -f "$FP_WINE_STATE/prefix-ready" ]; then fp_wine_quiet wineboot; else fp_wine_make_prefix; fi
+  else
+    fp_wine_keep_services
   fi
   [ -f "$FP_WINE_STATE/prefix-ready" ] || fp_wine_make_prefix
+  fp_wine_keep_desktop
   fp_wine_register_products
   flock -u 9
   exec 9>&-
@@ -180,6 +226,7 @@ fp_wine_exec() {
 fp_wine_stop() {
   fp_wine_choose_loader
   "$FP_WINESERVER" -k >/dev/null 2>&1 || true
+  rm -f "$FP_WINE_STATE/desktop-holder.pid"
   if [ -f "$FP_WINE_STATE/xvfb.pid" ]; then
     kill "$(cat "$FP_WINE_STATE/xvfb.pid")" 2>/dev/null || true
     rm -f "$FP_WINE_STATE/xvfb.pid" "$FP_WINE_STATE/display"

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <thread>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -291,21 +294,32 @@ TEST(CapturePipelineConcurrencyTest, NothingFollowsAStopThatHasReturned) {
     std::atomic<bool> stopped{true};
     std::atomic<int> late{0};
     std::atomic<int> results{0};
+    std::mutex mutex;
+    std::condition_variable resulted;
     void Late() {
       if (stopped) ++late;
+    }
+    void Result() {
+      Late();
+      {
+        const std::lock_guard lock(mutex);
+        ++results;
+      }
+      resulted.notify_all();
+    }
+    // Waits until a result follows the `before`th one; false when none came by the deadline.
+    bool AwaitResultAfter(int before) {
+      std::unique_lock lock(mutex);
+      return resulted.wait_for(lock, std::chrono::seconds(10), [&] { return results > before; });
     }
     void StartImages() override { Late(); }
     void StopImages() override {}
     void ImageError(int) override {}
     void ImageArrived(std::span<const std::uint8_t>, int, int, int) override { Late(); }
     void ImageState(const CapturedImage&, int, int) override { Late(); }
-    void Feature(std::span<const std::uint8_t>, const ResultCounters&) override {
-      Late();
-      ++results;
-    }
+    void Feature(std::span<const std::uint8_t>, const ResultCounters&) override { Result(); }
     void Template(std::span<const std::uint8_t>, std::int32_t, const ResultCounters&) override {
-      Late();
-      ++results;
+      Result();
     }
   } watch;
   ServerParameters parameters;
@@ -322,17 +336,26 @@ TEST(CapturePipelineConcurrencyTest, NothingFollowsAStopThatHasReturned) {
       pipeline.HandleImage(image, 16, 4, kSensorStateImage, false);
     }
   });
+  // Template captures are stopped wherever the driver happens to be; every tenth feature capture
+  // is let run to its result first, so that the stops also meet a capture that has restarted.
+  int unfinished = 0;
   for (int round = 0; round < 2000; ++round) {
+    const bool toResult = round % 20 == 0;
+    const int before = watch.results;
     watch.stopped = false;
     pipeline.Begin(round % 2 ? CaptureMode::kTemplate : CaptureMode::kFeature, true);
-    std::this_thread::yield();
+    if (toResult) {
+      if (!watch.AwaitResultAfter(before)) ++unfinished;
+    } else {
+      std::this_thread::yield();
+    }
     pipeline.End();
     watch.stopped = true;
   }
   done = true;
   driver.join();
   EXPECT_EQ(watch.late, 0);
-  EXPECT_GT(watch.results, 0) << "the captures ran";
+  EXPECT_EQ(unfinished, 0) << "feature captures that gave no result";
 }
 
 }  // namespace

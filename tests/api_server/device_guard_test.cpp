@@ -95,8 +95,11 @@ struct Child {
                                nullptr, &startup, &process));
     SetEnvironmentVariableW(kChildVariable, nullptr);
   }
+  // Termination is asynchronous: the process is waited for, so that no copy still runs, holds
+  // a record or shares the section when the next test begins or this process exits.
   ~Child() {
     TerminateProcess(process.hProcess, 1);
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, kDeadline), WAIT_OBJECT_0);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
