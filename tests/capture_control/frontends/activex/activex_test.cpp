@@ -315,6 +315,16 @@ TEST_F(ActiveXTest, TwoControlsEndInEitherOrder) {
   }
 }
 
+TEST_F(ActiveXTest, JScriptCallsTheMethodsThatNeedNoWindow) {
+  wchar_t folder[MAX_PATH] = {};
+  ::GetSystemDirectoryW(folder, MAX_PATH);
+  const std::wstring script = win32::ModuleFolder(nullptr) + L"\\methods_without_window.js";
+  // The script's exit code is the number of its first failed check.
+  EXPECT_EQ(ole::testing::RunSystemProgram(std::wstring(folder) + L"\\cscript.exe",
+                                           L"//nologo \"" + script + L"\"", 60000),
+            0);
+}
+
 TEST_F(ActiveXTest, UnregisteringLeavesOnlyTheTwoCategories) {
   const auto classKey = [](const wchar_t* path) {
     return win32::KeyExists(HKEY_CLASSES_ROOT, path);
