@@ -46,7 +46,7 @@ constexpr Place kLayout[] = {
     {IDC_GATHER_PRESS_IMAGE, 212, 50, 104, 120},
     {IDC_GATHER_RETURN, 239, 182, 0, 0},
     {IDC_GATHER_STATUS_ICON, 18, 203, 13, 13},
-    {IDC_GATHER_STATUS, 38, 203, 300, 30},
+    {IDC_GATHER_STATUS, 38, 203, 196, 30},  // ends short of the return button
     {IDC_GATHER_STEP1, 0, 2, 152, 19},
     {IDC_GATHER_STEP2, 126, 2, 182, 19},
 };

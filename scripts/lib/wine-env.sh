@@ -2,6 +2,8 @@
 # Sourced by scripts/wine and scripts/test, not run.
 
 # Libraries registered in every prefix, in the order their registrations depend on each other.
+# One that exports no DllRegisterServer (the capture control before its COM front end) is
+# loaded by name and needs no registration.
 FP_WINE_REGISTERED=(Plindev.dll ZarvoFPAPI.dll npVQFPAPICtrl.dll)
 
 # Path of a Linux file as Windows sees it through drive Z:.
@@ -142,6 +144,7 @@ fp_wine_register_products() {
     path=$FP_BUILD_DIR/bin/$dll
     stamp=$FP_WINE_STATE/registered-$dll
     [ -f "$path" ] || continue
+    grep -qa DllRegisterServer "$path" || continue
     [ -f "$stamp" ] && [ ! "$path" -nt "$stamp" ] && continue
     if fp_wine_quiet regsvr32 /s "$(fp_windows_path "$path")"; then
       touch "$stamp"

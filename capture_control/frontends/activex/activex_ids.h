@@ -44,7 +44,4 @@ inline constexpr int STATE_DEVICE_REMOVED = 21;
 inline constexpr int ERR_NO_CORE = -1;
 inline constexpr int ERR_GET_IMG_TIMEOUT = -330;
 
-// The access token a control starts with until the page gives its own.
-inline constexpr const wchar_t* kDefaultToken = L"10000000000000000000000000000001";
-
 }  // namespace fp::activex

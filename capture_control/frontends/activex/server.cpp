@@ -76,8 +76,8 @@ HRESULT RegisterServer() noexcept {
   return win32::GuardHresult([] {
     const std::wstring path = win32::ModulePath(ThisModule());
     const std::wstring file = path.substr(path.find_last_of(L"\\/") + 1);
-    HRESULT hr =
-        com::RegisterAppId(kAppId, L"VQFPAPICtrl", file.c_str(), com::RegistrationScope::Machine);
+    HRESULT hr = com::RegisterAppId(kAppId, L"VQFPAPICtrl", L"VQFPAPICtrl.DLL",
+                                    com::RegistrationScope::Machine);
     if (FAILED(hr)) return hr;
     if (FAILED(com::RegisterTypeLibrary(path, com::RegistrationScope::Machine))) {
       return SELFREG_E_TYPELIB;
@@ -90,7 +90,7 @@ HRESULT UnregisterServer() noexcept {
   return win32::GuardHresult([] {
     const std::wstring path = win32::ModulePath(ThisModule());
     const std::wstring file = path.substr(path.find_last_of(L"\\/") + 1);
-    com::UnregisterAppId(kAppId, file.c_str(), com::RegistrationScope::Machine);
+    com::UnregisterAppId(kAppId, L"VQFPAPICtrl.DLL", com::RegistrationScope::Machine);
     const HRESULT hr = ole::UnregisterControl(kRegistration, com::RegistrationScope::Machine);
     if (FAILED(com::UnregisterTypeLibrary(path, com::RegistrationScope::Machine))) {
       return SELFREG_E_TYPELIB;

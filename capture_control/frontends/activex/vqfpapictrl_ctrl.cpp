@@ -7,6 +7,7 @@
 #include "capture_control/dialogs/reg_dlg.h"
 #include "capture_control/dialogs/string_ids.h"
 #include "capture_control/dialogs/verify_dlg.h"
+#include "capture_control/frontends/default_token.h"
 #include "platform/win32/text_conversion.h"
 #include "platform/win32/unique_resource.h"
 
@@ -60,7 +61,7 @@ const CLSID kPageClasses[] = {kPropertyPageClsid};
 const ole::PersistedProperty CVQFPAPICtrlCtrl::kProperties[] = {
     ole::MemberProperty<&CVQFPAPICtrlCtrl::m_strCtrlType>(L"CtrlType", L"VERIFY"),
     ole::MemberProperty<&CVQFPAPICtrlCtrl::m_strFingerInfo>(L"FingerInfo", L"0000000000"),
-    ole::MemberProperty<&CVQFPAPICtrlCtrl::m_strToken>(L"Token", kDefaultToken),
+    ole::MemberProperty<&CVQFPAPICtrlCtrl::m_strToken>(L"Token", L"" FP_DEFAULT_TOKEN),
     ole::MemberProperty<&CVQFPAPICtrlCtrl::m_nImgType>(L"ImgType", L"0"),
     ole::MemberProperty<&CVQFPAPICtrlCtrl::m_nFeatureNumThreshold>(L"FeatureNumThreshold", L"7"),
     ole::MemberProperty<&CVQFPAPICtrlCtrl::m_nCreateSPInfo>(L"CreateSPInfo", L"1"),
@@ -79,12 +80,13 @@ const ole::ControlClass CVQFPAPICtrlCtrl::kClass = {
 CVQFPAPICtrlCtrl::CVQFPAPICtrlCtrl() : Control(kClass) {
   if (++g_instances == 1) g_presenceMutex = ::CreateMutexW(nullptr, FALSE, L"Check_Morvane_ocx");
   core_.reset(new (std::nothrow) core::CPublicClass);
+  if (core_) dialogs_.emplace(*core_);
   dialogs::g_bSoundOn = 1;
 }
 
 CVQFPAPICtrlCtrl::~CVQFPAPICtrlCtrl() {
   // The dialogs go first: their capture handlers may still reach the core.
-  if (core_) core_->AttachDialogs(nullptr, nullptr, nullptr);
+  dialogs_.reset();
   core_.reset();
   if (--g_instances == 0 && g_presenceMutex) {
     ::CloseHandle(g_presenceMutex);
@@ -130,6 +132,74 @@ void CVQFPAPICtrlCtrl::OnCtrlTypeChanged() {
   // Without a window the text is only kept; the window's creation applies it.
   if (!ControlWindow()) return;
   if (m_bUserMode) Close();
+  if (dialogs_) dialogs_->Clear();
+  RecreateDialogs();
+}
+
+void CVQFPAPICtrlCtrl::ApplyDialogSettings(short regFeatureThreshold) {
+  if (!dialogs_) return;
+  const int type = OperationType();
+  dialogs_->ApplyDeviceSettings(
+      {m_nImgType, type == core::kTypeRegister ? regFeatureThreshold : m_nFeatureNumThreshold,
+       m_nCreateSPInfo, m_nRegFeaSco});
+  if (dialogs::RegDlg* reg = dialogs_->regDlg(); reg && reg->m_pShowFinger) {
+    reg->m_pShowFinger->m_bReady = 1;
+  }
+  if (dialogs::VerifyDlg* verify = dialogs_->verifyDlg();
+      verify && verify->ServerObject() && !verify->isHadInit) {
+    verify->isHadInit = true;
+    verify->BeginGather();
+  }
+}
+
+// A child dialog of the REGISTER and VERIFY modes, shown at the control's corner.
+void CVQFPAPICtrlCtrl::PlaceChildDialog(bool fillControl) {
+  if (!dialogs_ || (m_nCtrlType != dialogs::REGISTER && m_nCtrlType != dialogs::VERIFY)) return;
+  ui::Dialog* child = dialogs_->regDlg();
+  if (!child) child = dialogs_->verifyDlg();
+  if (!child || !child->HasWindow()) return;
+  RECT place{};
+  if (fillControl) {
+    ::GetClientRect(ControlWindow(), &place);
+  } else {
+    ::GetWindowRect(child->hwnd(), &place);
+    place = {0, 0, place.right - place.left, place.bottom - place.top};
+  }
+  ::MoveWindow(child->hwnd(), 0, 0, place.right, place.bottom, TRUE);
+  ::ShowWindow(child->hwnd(), SW_SHOW);
+}
+
+void CVQFPAPICtrlCtrl::CreateDialogs() {
+  if (!core_) return;
+  m_bUserMode = AmbientUserMode();
+  std::string folder = core_->GetWindowsDirString();
+  if (folder.empty()) folder = "C:\\windows";
+  dialogs::g_strMediaFolder = win32::ToWide(folder + "\\Media\\Ostrel\\", CP_ACP);
+  ParseCtrlType();
+  frontends::DialogSettings settings;
+  settings.parent = ControlWindow();
+  settings.resultWindow = ControlWindow();
+  settings.control = this;
+  settings.showChild = false;
+  settings.autoOpen = m_bAutoOpen && m_bUserMode;
+  dialogs_->Build(settings);
+  if (!m_bSoundOn) dialogs::g_bSoundOn = 0;
+  ApplyDialogSettings(m_nFeatureNumThreshold);
+  if (!core_->m_bInitialized) core_->InitInstance(Narrow(m_strToken));
+  core_->SetOperateParam(Narrow(m_strFingerInfo));
+  if (m_bUserMode) PlaceChildDialog(false);
+}
+
+// The core's start for a new mode: the first initialisation, or in the USB-key mode a new key
+// object. False when that failed.
+bool CVQFPAPICtrlCtrl::InitCoreForMode() {
+  if (!core_->m_bInitialized) return core_->InitInstance(Narrow(m_strToken)) == core::kAccepted;
+  if (m_nCtrlType == core::USBKEY_DEVICE) return core_->UsbKeys().Recreate() == core::kDone;
+  return true;
+}
+
+void CVQFPAPICtrlCtrl::RecreateDialogs() {
+  if (!core_) return;
   ParseCtrlType();
   if (!m_bUserMode) {
     const int type = OperationType();
@@ -138,27 +208,29 @@ void CVQFPAPICtrlCtrl::OnCtrlTypeChanged() {
     InvalidateControl();
     return;
   }
-  if (core_ && !core_->m_bInitialized &&
-      core_->InitInstance(Narrow(m_strToken)) != core::kAccepted) {
+  frontends::DialogSettings settings;
+  settings.parent = ControlWindow();
+  settings.resultWindow = ControlWindow();
+  settings.control = this;
+  settings.showChild = true;
+  settings.autoOpen = m_bAutoOpen;
+  dialogs_->Build(settings);
+  ApplyDialogSettings(m_nRegFeaNum);
+  if (!InitCoreForMode()) {
+    const com::ComPtr<IUnknown> keep(Identity());
     const ModalScope modal(*this);
     ::MessageBoxW(modal.owner(), L"初始化控件失败", L"错误", MB_OK);
     return;
   }
-  if (core_) core_->SetOperateParam(core_->m_strFingerInfo);
+  // The page's handler may have changed the mode again while the box was up.
+  if (!core_) return;
+  core_->SetOperateParam(core_->m_strFingerInfo);
   if (!m_bSoundOn) dialogs::g_bSoundOn = 0;
+  PlaceChildDialog(true);
 }
 
 bool CVQFPAPICtrlCtrl::OnCreate() {
-  m_bUserMode = AmbientUserMode();
-  if (core_) {
-    std::string folder = core_->GetWindowsDirString();
-    if (folder.empty()) folder = "C:\\windows";
-    dialogs::g_strMediaFolder = win32::ToWide(folder + "\\Media\\Ostrel\\", CP_ACP);
-    ParseCtrlType();
-    if (!m_bSoundOn) dialogs::g_bSoundOn = 0;
-    if (!core_->m_bInitialized) core_->InitInstance(Narrow(m_strToken));
-    core_->SetOperateParam(Narrow(m_strFingerInfo));
-  }
+  CreateDialogs();
   EnumRegisteredSensors(sensors_);
   RegisterDeviceNotifications();
   return true;
@@ -182,6 +254,8 @@ void CVQFPAPICtrlCtrl::RegisterDeviceNotifications() {
 }
 
 void CVQFPAPICtrlCtrl::OnDestroy() {
+  // The dialogs are children of this window.
+  if (dialogs_) dialogs_->Clear();
   for (HDEVNOTIFY handle : notifications_) ::UnregisterDeviceNotification(handle);
   notifications_.clear();
 }
@@ -230,7 +304,7 @@ bool CVQFPAPICtrlCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
 void CVQFPAPICtrlCtrl::ClosePopupWithOk() {
   if (!core_ || !InPopupMode()) return;
   dialogs::CPopupDlg* popup = core_->PopupHost();
-  if (popup && popup->hwnd()) ::PostMessageW(popup->hwnd(), WM_COMMAND, IDOK, 0);
+  if (popup && popup->IsRunningModal()) popup->EndModal(IDOK);
 }
 
 void CVQFPAPICtrlCtrl::OnGotFeature() {
@@ -293,7 +367,7 @@ void CVQFPAPICtrlCtrl::OnDeviceChange(WPARAM eventType, LPARAM eventData) {
   if (eventType == DBT_DEVICEREMOVECOMPLETE) {
     FireOnStateChange(STATE_DEVICE_REMOVED, 0);
     if (g_removals >= 1 || !core_) return;
-    if (dialogs::RegDlg* reg = core_->RegDialog(); reg && reg->hwnd()) {
+    if (dialogs::RegDlg* reg = core_->RegDialog(); reg && reg->HasWindow()) {
       ::PostMessageW(reg->hwnd(), dialogs::WM_FP_SHOW_STRING, IDS_DEVICE_REMOVED, 0);
       ++g_removals;
       g_arrivals = 0;
@@ -319,12 +393,12 @@ int CVQFPAPICtrlCtrl::Open() {
   if (OperationType() == core::kTypeRegister) {
     dialogs::RegDlg* reg = core_ ? core_->RegDialog() : nullptr;
     // A popup's dialog has a window only while the popup shows.
-    if (!reg || !reg->hwnd()) return -1;
+    if (!reg || !reg->HasWindow()) return -1;
     reg->Close();
     opened = reg->Open();
   } else if (OperationType() == core::kTypeVerify) {
     dialogs::VerifyDlg* verify = core_ ? core_->VerifyDialog() : nullptr;
-    if (!verify || !verify->hwnd()) return -1;
+    if (!verify || !verify->HasWindow()) return -1;
     verify->Close();
     opened = verify->Open();
   }

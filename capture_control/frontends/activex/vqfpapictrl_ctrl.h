@@ -11,10 +11,12 @@
 #include "capture_control/dialogs/capture_links.h"
 #include "capture_control/frontends/activex/activex_ids.h"
 #include "capture_control/frontends/activex/sensor_watch.h"
+#include "capture_control/frontends/shared/dialog_owner.h"
 #include "platform/ole/control.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -106,6 +108,11 @@ class CVQFPAPICtrlCtrl final : public ole::Control<ControlDispatch>,
   static const ole::ControlClass kClass;
 
   void ParseCtrlType();
+  void CreateDialogs();
+  void RecreateDialogs();
+  void ApplyDialogSettings(short regFeatureThreshold);
+  void PlaceChildDialog(bool fillControl);
+  bool InitCoreForMode();
   void OnGotFeature();
   void RegisteGotTemplate();
   void ClosePopupWithOk();
@@ -113,6 +120,8 @@ class CVQFPAPICtrlCtrl final : public ole::Control<ControlDispatch>,
   bool InPopupMode() const noexcept;
 
   std::unique_ptr<core::CPublicClass> core_;
+  // After the core, so that the dialogs, whose capture handlers reach the core, go first.
+  std::optional<frontends::DialogOwner> dialogs_;
   std::vector<SENSOR_REG_INFO> sensors_;
   std::vector<HDEVNOTIFY> notifications_;
 };

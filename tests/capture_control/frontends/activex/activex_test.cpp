@@ -98,6 +98,8 @@ class ActiveXTest : public ::testing::Test {
   }
 
   HostWindow host_;
+  // The dialogs report a missing server or sensor in message boxes; they are closed at once.
+  ole::testing::ModalCloser closer_;
 };
 
 TEST_F(ActiveXTest, ScriptMethodsThatNeedNoWindowAnswerAsDocumented) {
@@ -123,8 +125,9 @@ TEST_F(ActiveXTest, ScriptMethodsThatNeedNoWindowAnswerAsDocumented) {
       {L"StartGetImg", {Text(L"-2")}, L"-1"},
       {L"StartGetImg", {Number(-1)}, L"-1"},
       {L"StopGetImg", {}, L"0"},
+      // No server is registered here: the verification dialog cannot open, but it can close.
       {L"Open", {Number(7)}, L"-1"},
-      {L"Close", {}, L"-1"},
+      {L"Close", {}, L"0"},
       {L"GetFeature", {}, L""},
       {L"InitInstance", {Text(L"0123456789012345678901234567890")}, L"<unchanged>"},
   };
@@ -341,7 +344,7 @@ TEST_F(ActiveXTest, UnregisteringLeavesOnlyTheTwoCategories) {
         L"VQFPAPICTRL.VQFPAPICtrlPropPage.1", L"CLSID\\{A3F54768-AB3D-4273-9B13-F8A7B50C666C}",
         L"CLSID\\{0ED674E1-0478-4855-913F-CA09FC3D82BF}",
         L"TypeLib\\{9860C1A1-EE49-4EE9-8527-2FD06E1257B1}",
-        L"AppID\\{C22A606C-2FB2-4019-86E9-67396348C183}", L"AppID\\vqfpapictrl_activex.dll"}) {
+        L"AppID\\{C22A606C-2FB2-4019-86E9-67396348C183}", L"AppID\\VQFPAPICtrl.DLL"}) {
     EXPECT_FALSE(classKey(path)) << std::string(path, path + wcslen(path));
   }
   EXPECT_TRUE(classKey(L"Component Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}"));
