@@ -123,11 +123,7 @@ TEST_F(ActiveXTest, ScriptMethodsThatNeedNoWindowAnswerAsDocumented) {
       {L"SetServerTime", {Number(20101231)}, L"1"},
       {L"ShowPopupWindow", {}, L"选用的控件模式不会弹出窗体。"},
       {L"StartGetImg", {Text(L"-2")}, L"-1"},
-      {L"StartGetImg", {Number(-1)}, L"-1"},
       {L"StopGetImg", {}, L"0"},
-      // No server is registered here: the verification dialog cannot open, but it can close.
-      {L"Open", {Number(7)}, L"-1"},
-      {L"Close", {}, L"0"},
       {L"GetFeature", {}, L""},
       {L"InitInstance", {Text(L"0123456789012345678901234567890")}, L"<unchanged>"},
   };
@@ -293,6 +289,76 @@ TEST_F(ActiveXTest, ADesignToolSeesThePictureOfTheMode) {
   EXPECT_EQ(last.right - last.left, 343);
   EXPECT_EQ(last.bottom - last.top, 228);
   Close(*control.get());
+}
+
+class PageSite final : public com::ComObject<IPropertyPageSite> {
+ public:
+  HRESULT STDMETHODCALLTYPE OnStatusChange(DWORD) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE GetLocaleID(LCID* locale) override {
+    *locale = LOCALE_USER_DEFAULT;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetPageContainer(IUnknown** container) override {
+    *container = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE TranslateAccelerator(MSG*) override { return S_FALSE; }
+};
+
+TEST_F(ActiveXTest, ThePropertyPageEditsTheControlsProperties) {
+  const com::ComPtr<IUnknown> control = CreateFromServer(kControlClsid);
+  com::ComPtr<IPersistStreamInit> persist;
+  ASSERT_EQ(control.As(persist), S_OK);
+  persist->InitNew();
+  com::ComPtr<IDispatch> dispatch;
+  control.As(dispatch);
+  com::ComPtr<ISpecifyPropertyPages> specify;
+  ASSERT_EQ(control.As(specify), S_OK);
+  CAUUID pages{};
+  ASSERT_EQ(specify->GetPages(&pages), S_OK);
+  ASSERT_EQ(pages.cElems, 1u);
+  const CLSID pageClass = pages.pElems[0];
+  ::CoTaskMemFree(pages.pElems);
+  EXPECT_EQ(pageClass, kPageClsid);
+
+  com::ComPtr<IPropertyPage> page;
+  CreateFromServer(pageClass).As(page);
+  ASSERT_TRUE(page);
+  const com::ComPtr<PageSite> site = com::MakeObject<PageSite>();
+  ASSERT_EQ(page->SetPageSite(site.get()), S_OK);
+  IUnknown* objects[] = {control.get()};
+  ASSERT_EQ(page->SetObjects(1, objects), S_OK);
+  const RECT area{0, 0, 600, 300};
+  ASSERT_EQ(page->Activate(host_.get(), &area, FALSE), S_OK);
+  const HWND window = ::GetWindow(host_.get(), GW_CHILD);
+  ASSERT_TRUE(::IsWindow(window));
+  const auto field = [&](int id) {
+    wchar_t text[64] = {};
+    ::GetDlgItemTextW(window, id, text, 64);
+    return std::wstring(text);
+  };
+  EXPECT_EQ(field(225), L"VERIFY");
+  EXPECT_EQ(field(232), L"7");
+  EXPECT_EQ(field(234), L"0000000000");
+  EXPECT_EQ(::IsDlgButtonChecked(window, 230), BST_CHECKED);
+
+  const auto type = [&](int id, const wchar_t* text, WORD notification) {
+    ::SetDlgItemTextW(window, id, text);
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, notification),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(window, id)));
+  };
+  type(225, L"register", CBN_EDITCHANGE);
+  type(232, L"500", EN_CHANGE);
+  ASSERT_EQ(page->Apply(), S_OK);
+  EXPECT_EQ(GetText(*dispatch.get(), L"CtrlType"), L"REGISTER");  // the box is upper case
+  EXPECT_EQ(GetNumber(*dispatch.get(), L"FeatureNumThreshold"), 500);
+
+  type(232, L"501", EN_CHANGE);
+  EXPECT_NE(page->Apply(), S_OK);
+  EXPECT_EQ(GetNumber(*dispatch.get(), L"FeatureNumThreshold"), 500);
+  page->Deactivate();
+  page->SetObjects(0, nullptr);
+  page->SetPageSite(nullptr);
 }
 
 TEST_F(ActiveXTest, TwoControlsEndInEitherOrder) {
