@@ -96,6 +96,8 @@ CVQFPAPICtrlCtrl::~CVQFPAPICtrlCtrl() {
 
 int CVQFPAPICtrlCtrl::InstanceCount() noexcept { return g_instances; }
 
+bool CVQFPAPICtrlCtrl::SensorRemoved() noexcept { return g_removals > 0; }
+
 void* CVQFPAPICtrlCtrl::FindOtherInterface(REFIID iid) noexcept {
   if (iid == DIID__DVQFPAPICtrl) return static_cast<IDispatch*>(this);
   return Control::FindOtherInterface(iid);
