@@ -185,6 +185,8 @@ TEST_F(ActiveXTest, CtrlTypeIsKeptInUpperCaseAndUnknownModesBecomeVerify) {
   ASSERT_EQ(PutText(*control.get(), L"CtrlType", L"SCAN"), S_OK);
   EXPECT_EQ(GetText(*control.get(), L"CtrlType"), L"VERIFY");
   ASSERT_EQ(PutText(*control.get(), L"CtrlType", L"USBKEY_DEVICE"), S_OK);
+  // The key mode makes its key object even though the core was initialised before.
+  EXPECT_NE(CallText(*control.get(), L"UsbKey_GetiKeyNum", {}), L"-315");
   EXPECT_EQ(CallText(*control.get(), L"Open", {Number(1)}), L"-1");
   EXPECT_EQ(CallText(*control.get(), L"Close", {}), L"-1");
 }
