@@ -22,6 +22,11 @@ std::size_t GrayBmpSize(int width, int height) noexcept {
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) + kGrayBmpHeaderBytes;
 }
 
+std::size_t GrayPixelCount(int width, int height) noexcept {
+  const std::size_t size = GrayBmpSize(width, height);
+  return size == 0 ? 0 : size - kGrayBmpHeaderBytes;
+}
+
 bool BuildGrayBmp(int width, int height, std::span<const std::uint8_t> pixels,
                   std::span<std::uint8_t> destination, bool reverseRows) noexcept {
   const std::size_t size = GrayBmpSize(width, height);

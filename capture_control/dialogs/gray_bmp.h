@@ -12,6 +12,8 @@ inline constexpr int kBmpBufferBytes = 500000;
 
 // Bytes of the BMP of a width x height image, 0 when either is not positive.
 std::size_t GrayBmpSize(int width, int height) noexcept;
+// Pixel bytes of a width x height image, 0 when either is not positive.
+std::size_t GrayPixelCount(int width, int height) noexcept;
 
 // Writes the header and copies the width x height pixels behind it; a bottom-up image gets its
 // rows reversed. False, with nothing written, when the pixels or the destination are too short.

@@ -386,8 +386,7 @@ void RegDlg::FingerPrintState(const std::uint8_t* image, int width, int height, 
   if (accepted) {
     // An image that does not fit its buffer is stored nowhere: a bad press, captured again.
     accepted = image != nullptr &&
-               BuildGrayBmp(width, height,
-                            std::span(image, GrayBmpSize(width, height) - kGrayBmpHeaderBytes),
+               BuildGrayBmp(width, height, std::span(image, GrayPixelCount(width, height)),
                             m_StepBmp[step], true);
     if (!accepted) {
       ::PostMessageW(self, WM_FP_RESTART_CAPTURE, captureNumber_.load(), 0);

@@ -311,7 +311,7 @@ void VerifyDlg::FingerPrintState(const std::uint8_t* image, int width, int heigh
     return;
   }
   PostToPopup(0);
-  const std::size_t pixels = GrayBmpSize(width, height) - kGrayBmpHeaderBytes;
+  const std::size_t pixels = GrayPixelCount(width, height);
   const std::lock_guard lock(m_FeatureMutex);
   // An image that does not fit the buffer is kept nowhere; its feature counts as a bad press.
   if (image == nullptr || !BuildGrayBmp(width, height, std::span(image, pixels), m_BmpBuf)) {

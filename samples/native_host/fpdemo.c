@@ -160,8 +160,9 @@ static char* Enrol(const char* agentInfo) {
   SetAgentInfo(agentInfo);
   if (SelectFingerToReg("R2") != FPCAPTURE_OK) return NULL;
   const LONG callbacks = g_callbacks, messages = g_messages;
-  for (int press = 0; press < 3; ++press) {
-    if (!Press(press, "press finger R2 on the sensor, three times")) return NULL;
+  if (!g_feeding) Step("press finger R2 on the sensor, three times");
+  for (int press = 0; g_feeding && press < 3; ++press) {
+    if (!Press(press, NULL)) return NULL;
   }
   if (!WaitForResult(callbacks, messages)) {
     fprintf(stderr, "fpdemo: no template arrived\n");

@@ -46,6 +46,7 @@ struct DeviceSettings {
 
 class DialogOwner {
  public:
+  // `core` must outlive the owner, which unlinks it when it goes.
   explicit DialogOwner(core::CPublicClass& core) noexcept : core_(core) {}
   DialogOwner(const DialogOwner&) = delete;
   DialogOwner& operator=(const DialogOwner&) = delete;

@@ -2,6 +2,7 @@
 // the module, fingers clicked with the mouse, results read as the core reads them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -175,13 +176,64 @@ TEST_F(CaptureTest, WhatAnEarlierCaptureDeliversIsDroppedAndOversizedTemplatesAr
     EXPECT_EQ(dialog->m_FingerInfo[7].nDataLen, 0);
   }
   EXPECT_EQ(dialog->m_pGatherFinger->m_bTemplateDone, 0);
-  // The current capture's own template is filed under its finger.
+  // The current capture's own template is filed under its finger, with the images of the
+  // presses it names.
+  const std::vector<std::uint8_t> pixels(256 * 288, 77);
+  for (int press = 0; press < 6; ++press) {
+    ASSERT_TRUE(BuildGrayBmp(256, 288, pixels, dialog->m_StepBmp[press]));
+  }
+  dialog->TemplateComboCallBack(135);
   dialog->TemplateCallback(record.data(), 400, 3, 20, 0);
   PumpPending();
   EXPECT_EQ(host.Count(WM_FP_GOT_TEMPLATE), 1);
-  const std::lock_guard lock(dialog->m_FeatureMutex);
-  EXPECT_EQ(dialog->m_FingerInfo[7].nDataLen, 400);
-  EXPECT_EQ(dialog->m_FingerInfo[7].nFingerIndex, 8);
+  EXPECT_EQ(dialog->m_nComboNumber, 135);
+  EXPECT_EQ(dialog->m_ComboBmp[1][0], 'B');
+  {
+    const std::lock_guard lock(dialog->m_FeatureMutex);
+    EXPECT_EQ(dialog->m_FingerInfo[7].nDataLen, 400);
+    EXPECT_EQ(dialog->m_FingerInfo[7].nFingerIndex, 8);
+  }
+  // An enciphered template names no presses: the next finger hands out no images of this one.
+  ::SendMessageW(dialog->hwnd(), WM_FP_SELECT_FINGER, 9, 0);
+  dialog->TemplateCallback(record.data(), 400, 3, 20, 0);
+  PumpPending();
+  EXPECT_EQ(host.Count(WM_FP_GOT_TEMPLATE), 2);
+  EXPECT_EQ(dialog->m_nComboNumber, 0);
+  for (const auto& image : dialog->m_ComboBmp) {
+    EXPECT_TRUE(std::all_of(image.begin(), image.end(), [](std::uint8_t b) { return b == 0; }));
+  }
+}
+
+TEST_F(CaptureTest, ImageErrorsShowTheirTextsAsEachModeWants) {
+  auto enrol = MakeRegDlg();
+  ::SendMessageW(enrol->hwnd(), WM_FP_SELECT_FINGER, 1, 0);
+  for (int i = 0; i < 3; ++i) enrol->OnImageError(7);
+  PumpPending();
+  EXPECT_EQ(enrol->m_pGatherFinger->ItemText(IDC_GATHER_STATUS), LoadText(6007) + L"(3)");
+
+  struct Case {
+    int mode;
+    long code;
+    std::wstring text;
+  };
+  const std::wstring bright = LoadText(6009);
+  const Case cases[] = {
+      {VERIFY, 9, bright.substr(0, 4)},
+      {VERIFY_POPUP, 9, bright},
+      {VERIFY, 20, L""},
+      {VERIFY, -5001, LoadText(IDS_DEVICE_REMOVED)},
+      {VERIFY, 50, LoadText(IDS_DEVICE_REMOVED)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    CPopupDlg popup(host.hwnd());
+    core.mode = c.mode;
+    core.popup = &popup;
+    auto verify = MakeVerifyDlg();
+    verify->OnImageError(c.code);
+    PumpPending();
+    EXPECT_EQ(verify->ItemText(IDC_VERIFY_STATE_TEXT), c.text);
+  }
 }
 
 TEST_F(CaptureTest, FingerListsSetFlagsPerPlaceAndAShortListLeavesTheRest) {
@@ -210,6 +262,22 @@ TEST_F(CaptureTest, ASensorPluggedInLateOpensOnTheNextOpen) {
   EXPECT_EQ(dialog->Open(), 0);
   EXPECT_TRUE(dialog->m_bDeviceReady);
   EXPECT_TRUE(::IsWindowEnabled(FingerButton(*dialog, 1)));
+}
+
+TEST_F(CaptureTest, AVerificationWithoutASensorRefusesToGatherUntilItOpens) {
+  core.mode = VERIFY;
+  SetPlugged(false);
+  auto dialog = MakeVerifyDlg();
+  EXPECT_FALSE(dialog->m_bOpened);
+  EXPECT_EQ(dialog->BeginGather(), -1002);
+  PumpPending();
+  EXPECT_EQ(dialog->ItemText(IDC_VERIFY_STATE_TEXT), LoadText(IDS_VERIFY_NOT_OPEN));
+  SetPlugged(true);
+  EXPECT_EQ(dialog->Open(), 0);
+  EXPECT_TRUE(dialog->isHadInit);
+  EXPECT_EQ(dialog->BeginGather(), 1);
+  QueueFinger(61, 0, 1);
+  ASSERT_TRUE(PumpUntil([&] { return host.Count(WM_FP_GOT_FEATURE) == 1; }, kCaptureLimit));
 }
 
 TEST_F(CaptureTest, UnpluggingDuringACaptureShowsTheRemovalAndDisablesTheFingers) {

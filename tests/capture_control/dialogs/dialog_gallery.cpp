@@ -67,7 +67,7 @@ int ShowEnrolment(const std::string& scene, FakeControl& control, FakeCore& core
   ::ShowWindow(dialog.hwnd(), SW_SHOW);
   dialog.InitFingerList("0100001000");
   fp::testing::PumpPending();
-  if (scene != "select" && scene != "select-nodevice") {
+  if (scene.rfind("select", 0) != 0) {
     ::SendMessageW(dialog.hwnd(), WM_FP_SELECT_FINGER, 3, 0);
     fp::testing::PumpPending();
   }
