@@ -1,0 +1,232 @@
+// The capture control in atl.dll's container with the real server and driver over the simulated
+// module, driven through IDispatch alone as a page drives it: enrolment of queued fingers and
+// verification in the child and the popup modes, and unplugging and plugging the sensor.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win32/module.h"
+#include "platform/win32/unique_resource.h"
+#include "simulators/module_state.h"
+#include "simulators/usb_presence.h"
+#include "tests/capture_control/frontends/activex/activex_fixture.h"
+#include "tests/platform/ole/test_container.h"
+#include "tests/printgen/print_generator.h"
+#include "tests/testing/message_pump.h"
+
+namespace fp::activex::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using fp::testing::PumpUntil;
+using ole::testing::GetText;
+using ole::testing::HostWindow;
+using ole::testing::PutText;
+
+constexpr auto kCaptureLimit = 60s;
+constexpr DISPID kGotFeature = 1;
+constexpr DISPID kGotTempImage = 2;
+constexpr DISPID kStateChange = 5;
+
+using AtlAxWinInitFunction = BOOL(WINAPI*)();
+using AtlAxCreateControlExFunction = HRESULT(WINAPI*)(LPCOLESTR, HWND, IStream*, IUnknown**,
+                                                      IUnknown**, REFIID, IUnknown*);
+
+void Register(const wchar_t* name) {
+  const std::wstring folder = win32::ModuleFolder(nullptr);
+  win32::UniqueLibrary library(::LoadLibraryW((folder + L"\\" + name).c_str()));
+  ASSERT_TRUE(library);
+  using Entry = HRESULT(STDAPICALLTYPE*)();
+  const auto entry = reinterpret_cast<Entry>(
+      reinterpret_cast<void*>(::GetProcAddress(library.get(), "DllRegisterServer")));
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry(), S_OK);
+}
+
+void QueueFinger(std::uint64_t seed, int count) {
+  for (int i = 0; i < count; ++i) {
+    ASSERT_TRUE(sim::QueuePress(printgen::GenerateImpression(seed, i, 256, 288).pixels));
+  }
+}
+
+void SetPlugged(bool plugged) {
+  ASSERT_TRUE(plugged ? sim::Plug() : sim::Unplug());
+  ASSERT_TRUE(sim::SetUsbDevicePresent(plugged));
+}
+
+// Closes every dialog of this thread once the time is up, so that a popup that never gets its
+// result ends the test instead of hanging it.
+class PopupDeadline {
+ public:
+  PopupDeadline() : timer_(::SetTimer(nullptr, 0, 60000, &Expire)) {}
+  PopupDeadline(const PopupDeadline&) = delete;
+  PopupDeadline& operator=(const PopupDeadline&) = delete;
+  ~PopupDeadline() { ::KillTimer(nullptr, timer_); }
+
+ private:
+  static BOOL CALLBACK CancelDialog(HWND window, LPARAM) {
+    wchar_t name[16] = {};
+    ::GetClassNameW(window, name, 16);
+    if (std::wstring(name) == L"#32770") ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    return TRUE;
+  }
+  static void CALLBACK Expire(HWND, UINT, UINT_PTR, DWORD) {
+    ::EnumThreadWindows(::GetCurrentThreadId(), &CancelDialog, 0);
+  }
+  UINT_PTR timer_;
+};
+
+class ActiveXCapture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Register(L"ZarvoFPAPI.dll");
+    Register(L"Plindev.dll");
+    Register(L"npVQFPAPICtrl.dll");
+  }
+  void SetUp() override {
+    ASSERT_TRUE(sim::ResetModule());
+    SetPlugged(true);
+  }
+  void TearDown() override {
+    connection_.Unadvise();
+    control_ = nullptr;
+    container_ = nullptr;
+    SetPlugged(true);
+  }
+
+  // Embeds the control, advises the recorder and sets the mode as a page's script does.
+  void Embed(const wchar_t* mode) {
+    const HMODULE atl = ::LoadLibraryW(L"atl.dll");
+    ASSERT_NE(atl, nullptr);
+    const auto init = reinterpret_cast<AtlAxWinInitFunction>(
+        reinterpret_cast<void*>(::GetProcAddress(atl, "AtlAxWinInit")));
+    const auto create = reinterpret_cast<AtlAxCreateControlExFunction>(
+        reinterpret_cast<void*>(::GetProcAddress(atl, "AtlAxCreateControlEx")));
+    ASSERT_TRUE(init && create);
+    init();
+    com::ComPtr<IUnknown> control;
+    ASSERT_EQ(
+        create(kProgId, host_.get(), nullptr, container_.put(), control.put(), IID_NULL, nullptr),
+        S_OK);
+    ASSERT_EQ(control.As(control_), S_OK);
+    ASSERT_EQ(connection_.Advise(control.get(), kEventsIid, events_.get()), S_OK);
+    ASSERT_EQ(PutText(*control_.get(), L"CtrlType", mode), S_OK);
+    ASSERT_EQ(Call(*control_.get(), L"SetOperateParam", {Text(L"0000000000")}), S_OK);
+    events_->events.clear();
+  }
+
+  std::wstring CallText(const wchar_t* name, std::vector<VARIANT> arguments = {}) {
+    VARIANT result;
+    if (FAILED(Call(*control_.get(), name, std::move(arguments), &result))) return L"<failed>";
+    VARIANT text;
+    ::VariantInit(&text);
+    std::wstring answer = L"<none>";
+    if (SUCCEEDED(::VariantChangeType(&text, &result, 0, VT_BSTR))) answer = text.bstrVal;
+    ::VariantClear(&text);
+    ::VariantClear(&result);
+    return answer;
+  }
+
+  std::size_t Count(DISPID id) const {
+    std::size_t count = 0;
+    for (const auto& event : events_->events) count += event.id == id ? 1 : 0;
+    return count;
+  }
+  std::vector<std::vector<std::wstring>> States() const {
+    std::vector<std::vector<std::wstring>> states;
+    for (const auto& event : events_->events) {
+      if (event.id == kStateChange) states.push_back(event.arguments);
+    }
+    return states;
+  }
+
+  void RunPopup(const wchar_t* mode);
+
+  // A result text, not a code as text.
+  static bool IsResult(const std::wstring& text) { return !text.empty() && text[0] != L'-'; }
+
+  HostWindow host_;
+  com::ComPtr<IUnknown> container_;
+  com::ComPtr<IDispatch> control_;
+  com::ComPtr<EventRecorder> events_ = com::MakeObject<EventRecorder>();
+  com::AdviseConnection connection_;
+};
+
+TEST_F(ActiveXCapture, VerifiesInTheChildModeAndRecoversFromUnplugging) {
+  Embed(L"VERIFY");
+  QueueFinger(11, 1);
+  ASSERT_TRUE(PumpUntil([&] { return Count(kGotFeature) == 1; }, kCaptureLimit));
+  // The good image is announced before the feature.
+  ASSERT_GE(events_->events.size(), 2u);
+  EXPECT_EQ(events_->events.back().id, kGotFeature);
+  EXPECT_EQ(Count(kGotTempImage), 1u);
+  EXPECT_FALSE(CallText(L"GetFeature").empty());
+  EXPECT_TRUE(IsResult(CallText(L"GetFingerPrintData")));
+
+  events_->events.clear();
+  SetPlugged(false);
+  sim::AnnounceUsbDevice(false);
+  ASSERT_TRUE(PumpUntil([&] { return !States().empty(); }, 10s));
+  // Nothing can come from an unplugged sensor: the unlimited wait must not hang.
+  EXPECT_EQ(CallText(L"StartGetImg", {Number(-1)}), L"-1");
+  SetPlugged(true);
+  sim::AnnounceUsbDevice(true);
+  ASSERT_TRUE(PumpUntil([&] { return States().size() >= 3; }, kCaptureLimit));
+  const std::vector<std::vector<std::wstring>> expected = {
+      {L"21", L"0"}, {L"2", L"0"}, {L"3", L"0"}};
+  EXPECT_EQ(States(), expected);
+
+  // Capture works again; the blocking call returns with the feature, the event follows.
+  events_->events.clear();
+  QueueFinger(12, 1);
+  EXPECT_EQ(CallText(L"StartGetImg", {Number(-1)}), L"0");
+  EXPECT_TRUE(IsResult(CallText(L"GetFingerPrintData")));
+  ASSERT_TRUE(PumpUntil([&] { return Count(kGotFeature) >= 1; }, kCaptureLimit));
+  // With no finger the limited wait ends empty and stops the capture.
+  EXPECT_EQ(CallText(L"StartGetImg", {Number(300)}), L"-330");
+}
+
+TEST_F(ActiveXCapture, EnrolsQueuedFingersInTheChildModeWithOneEventAtTheEnd) {
+  Embed(L"REGISTER");
+  QueueFinger(21, 3);
+  QueueFinger(22, 3);
+  EXPECT_EQ(CallText(L"SelectFingerToReg", {Text(L"R1;L1")}), L"0");
+  ASSERT_TRUE(PumpUntil([&] { return Count(kGotFeature) == 1; }, kCaptureLimit * 2));
+  EXPECT_EQ(events_->events.back().id, kGotFeature);
+  std::vector<std::wstring> chosen;
+  for (const auto& state : States()) {
+    if (state.size() == 2 && state[0] == L"100") chosen.push_back(state[1]);
+  }
+  EXPECT_EQ(chosen, (std::vector<std::wstring>{L"1", L"6"}));
+  EXPECT_TRUE(IsResult(CallText(L"GetFingerPrintData")));
+}
+
+// Queues the presses, shows the popup from script and waits for it to end with the result.
+void ActiveXCapture::RunPopup(const wchar_t* mode) {
+  Embed(mode);
+  // The popup's dialog has no window yet: Open refuses quietly.
+  EXPECT_EQ(CallText(L"Open", {Number(1)}), L"-1");
+  EXPECT_TRUE(States().empty());
+  if (mode == std::wstring(L"REGISTER_POPUP")) {
+    QueueFinger(31, 3);
+    EXPECT_EQ(CallText(L"SelectFingerToReg", {Text(L"R2")}), L"0");
+  } else {
+    QueueFinger(32, 1);
+  }
+  {
+    const PopupDeadline deadline;
+    EXPECT_EQ(CallText(L"ShowPopupWindow"), L"OK");
+  }
+  EXPECT_EQ(Count(kGotFeature), 1u);
+  EXPECT_TRUE(IsResult(CallText(L"GetFingerPrintData")));
+}
+
+TEST_F(ActiveXCapture, TheVerificationPopupEndsWithTheFeature) { RunPopup(L"VERIFY_POPUP"); }
+
+TEST_F(ActiveXCapture, TheEnrolmentPopupEndsWithTheQueuedFinger) { RunPopup(L"REGISTER_POPUP"); }
+
+}  // namespace
+}  // namespace fp::activex::testing
