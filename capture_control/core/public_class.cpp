@@ -106,11 +106,10 @@ IFPAPICtrl* CPublicClass::ActiveServer() const {
   return nullptr;
 }
 
+// Through the dialog's connection, which remembers what a capture depends on (the engine).
 void CPublicClass::SendToActiveServer(long group, long code, long value) const {
-  if (IFPAPICtrl* server = ActiveServer()) {
-    SHORT ignored = 0;
-    server->SetParameter(group, code, value, &ignored);
-  }
+  if (icType == kTypeRegister && m_pRegDlg) m_pRegDlg->m_spObj.SetParameter(group, code, value);
+  if (icType == kTypeVerify && m_pVerifyDlg) m_pVerifyDlg->m_spObj.SetParameter(group, code, value);
 }
 
 short CPublicClass::InitInstance(std::string_view token) {

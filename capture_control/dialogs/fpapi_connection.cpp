@@ -7,6 +7,10 @@ namespace {
 
 using com::EventArgument;
 
+// The server parameter that selects the fingerprint engine.
+constexpr long kEngineGroup = 3;
+constexpr long kEngineSelector = 1;
+
 long IntegerArgument(const DISPPARAMS& params, UINT index) noexcept {
   const VARIANT* value = EventArgument(params, index);
   if (value == nullptr) return 0;
@@ -110,6 +114,7 @@ bool FpapiConnection::Create() {
   sink_ = com::MakeObject<Sink>(events_);
   if (!sink_) return false;
   object_ = object;
+  engine_ = 0;
   advise_.Advise(object_.get(), DIID__IFPAPICtrlEvents, sink_.get());
   return true;
 }
@@ -157,7 +162,8 @@ void FpapiConnection::Close() {
 
 void FpapiConnection::SetParameter(long group, long code, long value) {
   SHORT result = 0;
-  if (object_) object_->SetParameter(group, code, value, &result);
+  if (!object_ || FAILED(object_->SetParameter(group, code, value, &result))) return;
+  if (group == kEngineGroup && code == kEngineSelector && result == 0) engine_ = value;
 }
 
 std::wstring FpapiConnection::DeviceSN() {

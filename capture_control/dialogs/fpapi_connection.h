@@ -56,6 +56,8 @@ class FpapiConnection {
   int Open();
   void Close();
   void SetParameter(long group, long code, long value);
+  // False while an engine that is not built in is selected: the server then fires no feature.
+  bool YieldsFeatures() const noexcept { return engine_ < 1 || engine_ > 3; }
   std::wstring DeviceSN();
   std::wstring DeviceAID();
   void StartGetFeature();
@@ -69,6 +71,7 @@ class FpapiConnection {
   com::ComPtr<IFPAPICtrl> object_;
   com::ComPtr<Sink> sink_;
   com::AdviseConnection advise_;
+  long engine_ = 0;  // the engine selector last accepted by the server object
 };
 
 // The low 16 bits of an HRESULT that carries a server code, read as signed.

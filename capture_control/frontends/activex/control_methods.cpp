@@ -179,7 +179,8 @@ int StartGetImg(Ctrl& c, int timeOut) {
   // The dialog starts capturing when it opens the device; a capture that runs already is the
   // one this call waits for.
   if (started != 0 && started != SENSOR_CAPTURING_ALREADY) return -1;
-  if (timeOut != 0) WaitForFeature(*verify, timeOut, since);
+  // An engine that is not built in fires no feature: waiting would never end.
+  if (timeOut != 0 && verify->m_spObj.YieldsFeatures()) WaitForFeature(*verify, timeOut, since);
   if (verify->m_bGotFeature) return 0;
   c.StopGetImg();
   return ERR_GET_IMG_TIMEOUT;

@@ -187,6 +187,11 @@ TEST_F(ActiveXCapture, VerifiesInTheChildModeAndRecoversFromUnplugging) {
   ASSERT_TRUE(PumpUntil([&] { return Count(kGotFeature) >= 1; }, kCaptureLimit));
   // With no finger the limited wait ends empty and stops the capture.
   EXPECT_EQ(CallText(L"StartGetImg", {Number(300)}), L"-330");
+
+  // An engine that is not built in yields no feature: the unlimited wait ends at once.
+  CallText(L"SetStrategeIn", {Text(L"11")});
+  QueueFinger(13, 1);
+  EXPECT_EQ(CallText(L"StartGetImg", {Number(-1)}), L"-330");
 }
 
 TEST_F(ActiveXCapture, EnrolsQueuedFingersInTheChildModeWithOneEventAtTheEnd) {
