@@ -2,6 +2,8 @@
 
 #include "platform/com/object.h"
 
+#include <string_view>
+
 namespace fp::dialogs {
 namespace {
 
@@ -164,6 +166,12 @@ void FpapiConnection::SetParameter(long group, long code, long value) {
   SHORT result = 0;
   if (!object_ || FAILED(object_->SetParameter(group, code, value, &result))) return;
   if (group == kEngineGroup && code == kEngineSelector && result == 0) engine_ = value;
+}
+
+void FpapiConnection::SetStrategy(const wchar_t* strategy) {
+  if (strategy == nullptr) return;
+  const std::wstring_view text(strategy);
+  SetParameter(kEngineGroup, kEngineSelector, text == L"11" ? 1 : text == L"12" ? 2 : 0);
 }
 
 std::wstring FpapiConnection::DeviceSN() {

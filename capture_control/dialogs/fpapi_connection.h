@@ -56,6 +56,9 @@ class FpapiConnection {
   int Open();
   void Close();
   void SetParameter(long group, long code, long value);
+  // Selects the engine of a strategy text: "11" engine 1, "12" engine 2, anything else the
+  // built-in one; nothing for a null text.
+  void SetStrategy(const wchar_t* strategy);
   // False while an engine that is not built in is selected: the server then fires no feature.
   bool YieldsFeatures() const noexcept { return engine_ < 1 || engine_ > 3; }
   std::wstring DeviceSN();

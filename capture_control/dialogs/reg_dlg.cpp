@@ -219,9 +219,7 @@ void RegDlg::ReleaseFPAPI() {
 }
 
 void RegDlg::SetStrategy(const wchar_t* strategy) {
-  if (!m_spObj || strategy == nullptr) return;
-  const std::wstring_view text(strategy);
-  m_spObj.SetParameter(3, 1, text == L"11" ? 1 : text == L"12" ? 2 : 0);
+  if (m_spObj) m_spObj.SetStrategy(strategy);
 }
 
 int RegDlg::InitFingerList(const std::string& fingers) {

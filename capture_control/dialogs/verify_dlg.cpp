@@ -290,9 +290,7 @@ void VerifyDlg::ReleaseFPAPI() {
 }
 
 void VerifyDlg::SetStrategy(const wchar_t* strategy) {
-  if (!m_spObj || strategy == nullptr) return;
-  const std::wstring_view text(strategy);
-  m_spObj.SetParameter(3, 1, text == L"11" ? 1 : text == L"12" ? 2 : 0);
+  if (m_spObj) m_spObj.SetStrategy(strategy);
 }
 
 void VerifyDlg::FingerPrintState(const std::uint8_t* image, int width, int height, int step,
