@@ -144,12 +144,13 @@ TEST_F(PluginCaptureTest, AChildVerificationCapturesAndAnnouncesOneResult) {
   QueueFinger(11, 1);
   ASSERT_TRUE(fp::testing::PumpUntil([&] { return FeatureEvents(embed) == 1; }, kCaptureLimit));
 
+  // GetFeature hands out the whole feature: the same bytes as the core's hexadecimal result.
   const std::string feature = embed.Call("GetFeature")->AsText();
   EXPECT_GT(feature.size(), 16u);
-  EXPECT_EQ(feature.size() % 2, 0u);
   EXPECT_EQ(feature.find_first_not_of("0123456789ABCDEF"), std::string::npos);
-  const std::string data = embed.Call("GetFingerPrintData")->AsText();
-  EXPECT_GT(data.size(), 16u) << data;
+  embed.Call("SetHexFlg", {S::Int(1)});
+  embed.Call("SetFPVersion", {S::Int(0)});
+  EXPECT_EQ(embed.Call("GetFingerPrintData")->AsText(), feature);
   // The module's serial number as the driver hands it out, in upper case, and no longer.
   std::string serial = sim::kDefaultSerial;
   for (char& c : serial) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -164,6 +165,10 @@ TEST_F(PluginCaptureTest, APopupVerificationClosesOnItsResult) {
   PluginInstance& embed = browser.CreateInstance({{"SOUNDON", "false"}});
   ASSERT_EQ(embed.SetWindow(0, 0, 100, 60), fp::npapi::NPERR_NO_ERROR);
   EXPECT_EQ(GetWindow(embed.window(), GW_CHILD), nullptr);
+  // The popup's dialog has no window until the popup shows it: Open leaves it alone.
+  EXPECT_TRUE(embed.Call("Open", {S::Int(0)}));
+  fp::testing::PumpPending();
+  EXPECT_FALSE(SensorOpen());
   QueueFinger(12, 1);
   EXPECT_EQ(embed.Call("ShowPopupWindow")->AsText(), "OK");
   EXPECT_EQ(FeatureEvents(embed), 1u);
