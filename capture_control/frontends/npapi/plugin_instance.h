@@ -68,6 +68,7 @@ class CPluginInstance {
   void PlaceChildDialog(int width, int height, bool show);
   void OnResult(bool template_);
   void RestoreWindow() noexcept;
+  // True when nothing of the instance is on the stack; deletes the dialogs that have left it.
   bool CanDeleteNow();
   static void DeleteWhenIdle(CPluginInstance* instance);
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -178,6 +178,34 @@ TEST_F(PluginCaptureTest, APopupVerificationClosesOnItsResult) {
   ExpectCleanPage();
 }
 
+TEST_F(PluginCaptureTest, TwoInstancesCaptureAfterTheOtherEndedInEitherOrder) {
+  for (const bool childStays : {true, false}) {
+    SCOPED_TRACE(childStays ? "the child verification stays" : "the popup verification stays");
+    PluginInstance& child = browser.CreateInstance({{"CTRLTYPE", "VERIFY"}, {"SOUNDON", "false"}});
+    PluginInstance& popup = browser.CreateInstance({{"SOUNDON", "false"}});
+    ASSERT_EQ(child.SetWindow(0, 0, 420, 320), fp::npapi::NPERR_NO_ERROR);
+    ASSERT_EQ(popup.SetWindow(430, 0, 100, 60), fp::npapi::NPERR_NO_ERROR);
+    PluginInstance& staying = childStays ? child : popup;
+    ASSERT_EQ((childStays ? popup : child).Destroy(), fp::npapi::NPERR_NO_ERROR);
+    // The child's sensor is free again once it has ended.
+    ASSERT_TRUE(fp::testing::PumpUntil([&] { return childStays == SensorOpen(); }, 10s));
+
+    QueueFinger(childStays ? 13 : 14, 1);
+    if (childStays) {
+      ASSERT_TRUE(
+          fp::testing::PumpUntil([&] { return FeatureEvents(staying) == 1; }, kCaptureLimit));
+    } else {
+      EXPECT_EQ(staying.Call("ShowPopupWindow")->AsText(), "OK");
+    }
+    fp::testing::PumpPending();
+    EXPECT_EQ(FeatureEvents(staying), 1u);
+    EXPECT_GT(staying.Call("GetFingerPrintData")->AsText().size(), 16u);
+    ASSERT_EQ(staying.Destroy(), fp::npapi::NPERR_NO_ERROR);
+    ASSERT_TRUE(fp::testing::PumpUntil([] { return !SensorOpen(); }, 10s));
+  }
+  ExpectCleanPage();
+}
+
 TEST_F(PluginCaptureTest, AChildEnrolmentAnnouncesOnlyTheLastQueuedFinger) {
   PluginInstance& embed = browser.CreateInstance({{"CTRLTYPE", "REGISTER"}, {"SOUNDON", "false"}});
   ASSERT_EQ(embed.SetWindow(0, 0, 520, 400), fp::npapi::NPERR_NO_ERROR);
