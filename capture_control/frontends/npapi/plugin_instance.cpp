@@ -29,9 +29,15 @@ std::map<UINT_PTR, CPluginInstance*>& PendingDeletions() {
 void CALLBACK RetryDeletion(HWND, UINT, UINT_PTR id, DWORD) {
   auto& pending = PendingDeletions();
   auto it = pending.find(id);
-  if (it == pending.end()) return;
-  CPluginInstance* waiting = it->second;
-  if (!CPluginInstance::Remove(waiting)) return;
+  if (it == pending.end()) {
+    KillTimer(nullptr, id);
+    return;
+  }
+  try {
+    if (!CPluginInstance::Remove(it->second)) return;
+  } catch (...) {
+    return;  // looked at again on the next tick
+  }
   pending.erase(it);
   KillTimer(nullptr, id);
 }
@@ -80,7 +86,6 @@ void CPluginInstance::PublishPageGlobals() {
 CPluginInstance::~CPluginInstance() {
   RestoreWindow();
   anchor_.Cut();
-  dialogs_.Clear();
   pageWindow_.reset();
   scriptable_.reset();
 }
@@ -91,9 +96,6 @@ void CPluginInstance::End(CPluginInstance* instance) noexcept {
   instance->RestoreWindow();
   instance->anchor_.Cut();
   instance->npp_->pdata = nullptr;
-  // Stops the captures and ends a popup that runs its loop further up the stack; its caller
-  // then returns here. Dialogs whose code is on the stack are deleted once it has left.
-  instance->dialogs_.Clear();
   DeleteWhenIdle(instance);
 }
 
@@ -118,13 +120,20 @@ void CPluginInstance::RemoveWaiting() noexcept {
   pending.clear();
 }
 
-void CPluginInstance::DeleteWhenIdle(CPluginInstance* instance) {
-  if (Remove(instance)) return;
-  // Our own calls delete it when the last one returns (Busy); a dialog's handler cannot tell
-  // us, so look again from the thread's message loop.
-  if (instance->busy_ > 0) return;
-  const UINT_PTR timer = SetTimer(nullptr, 0, kDeletionRetryMs, &RetryDeletion);
-  if (timer != 0) PendingDeletions()[timer] = instance;
+// Clearing the owner stops the captures and ends a popup that runs its loop further up the
+// stack; its caller then returns to us. Should that fail for want of memory, the instance is
+// left alive rather than freed under a caller.
+void CPluginInstance::DeleteWhenIdle(CPluginInstance* instance) noexcept {
+  try {
+    instance->dialogs_.Clear();
+    if (Remove(instance)) return;
+    // Our own calls delete it when the last one returns (Busy); a dialog's handler cannot tell
+    // us, so look again from the thread's message loop.
+    if (instance->busy_ > 0) return;
+    const UINT_PTR timer = SetTimer(nullptr, 0, kDeletionRetryMs, &RetryDeletion);
+    if (timer != 0) PendingDeletions()[timer] = instance;
+  } catch (...) {
+  }
 }
 
 CPluginInstance::Busy::Busy(CPluginInstance& instance) noexcept : instance_(instance) {

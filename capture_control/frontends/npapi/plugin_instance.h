@@ -70,7 +70,7 @@ class CPluginInstance {
   void RestoreWindow() noexcept;
   // True when nothing of the instance is on the stack; deletes the dialogs that have left it.
   bool CanDeleteNow();
-  static void DeleteWhenIdle(CPluginInstance* instance);
+  static void DeleteWhenIdle(CPluginInstance* instance) noexcept;
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
