@@ -91,18 +91,4 @@ std::vector<std::wstring> SubkeyNames(HKEY key) {
   return names;
 }
 
-std::vector<std::wstring> ValueNames(HKEY key) {
-  std::vector<std::wstring> names;
-  for (DWORD index = 0;; ++index) {
-    wchar_t name[16384];
-    DWORD length = static_cast<DWORD>(std::size(name));
-    if (::RegEnumValueW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
-        ERROR_SUCCESS) {
-      break;
-    }
-    names.emplace_back(name, length);
-  }
-  return names;
-}
-
 }  // namespace fp::win32

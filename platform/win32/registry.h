@@ -30,7 +30,5 @@ std::optional<std::wstring> ReadString(HKEY key, const wchar_t* name);
 LSTATUS DeleteTree(HKEY parent, const std::wstring& path);
 
 std::vector<std::wstring> SubkeyNames(HKEY key);
-// Value names in the order the registry enumerates them.
-std::vector<std::wstring> ValueNames(HKEY key);
 
 }  // namespace fp::win32

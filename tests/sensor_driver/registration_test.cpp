@@ -98,9 +98,10 @@ TEST_F(RegistrationTest, RegisterWritesEveryEntryAndUnregisterRemovesThemAgain) 
   EXPECT_TRUE(TypeLibraryRegistered(LIBID_FPSItfLib));
   EXPECT_TRUE(TypeLibraryRegistered(GuidOf(kPlindevLib)));
   // What a server does: a sink that knows the event names from the registered FPSItfLib.
+  com::ComPtr<ITypeLib> library;
+  ASSERT_EQ(::LoadRegTypeLib(LIBID_FPSItfLib, 1, 0, LOCALE_NEUTRAL, library.put()), S_OK);
   com::ComPtr<ITypeInfo> events;
-  ASSERT_EQ(com::LoadRegisteredTypeInfo(LIBID_FPSItfLib, 1, 0, DIID__IFPSensorEvents, events.put()),
-            S_OK);
+  ASSERT_EQ(library->GetTypeInfoOfGuid(DIID__IFPSensorEvents, events.put()), S_OK);
   class NamedSink final : public com::EventSink {
    public:
     using EventSink::EventSink;

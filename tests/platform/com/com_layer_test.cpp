@@ -1,4 +1,3 @@
-#include "platform/com/apartment.h"
 #include "platform/com/class_factory.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/event_sink.h"
@@ -200,20 +199,6 @@ TEST(ConnectionPoint, EnumeratesPointsAndConnections) {
   EXPECT_EQ(connections->Reset(), S_OK);
   EXPECT_EQ(connections->Skip(5), S_FALSE);
   EXPECT_EQ(point->Unadvise(cookies[1]), S_OK);
-}
-
-TEST(ComApartment, BalancesItsInitialisation) {
-  {
-    const ComApartment outer;
-    EXPECT_EQ(outer.result(), S_OK);
-    const ComApartment inner;
-    EXPECT_EQ(inner.result(), S_FALSE);
-    const ComApartment otherModel(COINIT_MULTITHREADED);
-    EXPECT_EQ(otherModel.result(), RPC_E_CHANGED_MODE);
-  }
-  // Every successful initialisation was undone: the next one is the first again.
-  const ComApartment again;
-  EXPECT_EQ(again.result(), S_OK);
 }
 
 TEST(Registration, PerUserClassEntriesAreWrittenAndRemoved) {

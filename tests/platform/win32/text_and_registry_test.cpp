@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace fp::win32 {
 namespace {
 
@@ -56,13 +54,9 @@ TEST_F(RegistryTest, UnterminatedTextsHaveTwoBytesPerCharacterAndReadBack) {
 
 TEST_F(RegistryTest, NumbersAndNames) {
   ASSERT_EQ(SetDword(key_.get(), L"second", 2), ERROR_SUCCESS);
-  ASSERT_EQ(SetDword(key_.get(), L"first", 1), ERROR_SUCCESS);
   ASSERT_EQ(SetStringUnterminated(key_.get(), L"text", L"x"), ERROR_SUCCESS);
   EXPECT_EQ(ReadDword(key_.get(), L"second"), 2u);
   EXPECT_EQ(ReadDword(key_.get(), L"text"), std::nullopt);  // wrong type
-  auto names = ValueNames(key_.get());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::wstring>{L"first", L"second", L"text"}));
   UniqueRegKey child;
   ASSERT_EQ(CreateKey(key_.get(), L"child\\grandchild", child), ERROR_SUCCESS);
   EXPECT_EQ(SubkeyNames(key_.get()), std::vector<std::wstring>{L"child"});
