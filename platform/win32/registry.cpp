@@ -11,11 +11,6 @@ LSTATUS OpenKey(HKEY parent, const std::wstring& path, UniqueRegKey& key, REGSAM
   return ::RegOpenKeyExW(parent, path.c_str(), 0, access, key.put());
 }
 
-bool KeyExists(HKEY parent, const std::wstring& path) {
-  UniqueRegKey key;
-  return OpenKey(parent, path, key) == ERROR_SUCCESS;
-}
-
 LSTATUS SetDword(HKEY key, const wchar_t* name, DWORD value) {
   return ::RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
                           sizeof(value));

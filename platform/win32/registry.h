@@ -13,7 +13,6 @@ namespace fp::win32 {
 LSTATUS CreateKey(HKEY parent, const std::wstring& path, UniqueRegKey& key,
                   REGSAM access = KEY_READ | KEY_WRITE);
 LSTATUS OpenKey(HKEY parent, const std::wstring& path, UniqueRegKey& key, REGSAM access = KEY_READ);
-bool KeyExists(HKEY parent, const std::wstring& path);
 
 LSTATUS SetDword(HKEY key, const wchar_t* name, DWORD value);
 // REG_SZ with its terminating NUL counted, as the system's own entries are written.

@@ -4,6 +4,7 @@
 #include "platform/com/object.h"
 #include "platform/com/registration.h"
 #include "platform/win32/registry.h"
+#include "tests/testing/registry_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -212,13 +213,14 @@ TEST(Registration, PerUserClassEntriesAreWrittenAndRemoved) {
   EXPECT_EQ(win32::ReadString(key.get(), nullptr), L"C:\\test\\test.dll");
   EXPECT_EQ(win32::ReadString(key.get(), L"ThreadingModel"), L"Apartment");
   key.reset();
-  EXPECT_TRUE(win32::KeyExists(HKEY_CURRENT_USER, classKey + L"\\Programmable"));
-  EXPECT_FALSE(win32::KeyExists(HKEY_CURRENT_USER, classKey + L"\\TypeLib"));
-  EXPECT_TRUE(win32::KeyExists(HKEY_CURRENT_USER, L"Software\\Classes\\FpComTest.Test\\CurVer"));
+  EXPECT_TRUE(fp::testing::KeyExists(HKEY_CURRENT_USER, classKey + L"\\Programmable"));
+  EXPECT_FALSE(fp::testing::KeyExists(HKEY_CURRENT_USER, classKey + L"\\TypeLib"));
+  EXPECT_TRUE(
+      fp::testing::KeyExists(HKEY_CURRENT_USER, L"Software\\Classes\\FpComTest.Test\\CurVer"));
 
   ASSERT_EQ(UnregisterServerClass(entry, RegistrationScope::User), S_OK);
-  EXPECT_FALSE(win32::KeyExists(HKEY_CURRENT_USER, classKey));
-  EXPECT_FALSE(win32::KeyExists(HKEY_CURRENT_USER, L"Software\\Classes\\FpComTest.Test.1"));
+  EXPECT_FALSE(fp::testing::KeyExists(HKEY_CURRENT_USER, classKey));
+  EXPECT_FALSE(fp::testing::KeyExists(HKEY_CURRENT_USER, L"Software\\Classes\\FpComTest.Test.1"));
   EXPECT_EQ(UnregisterServerClass(entry, RegistrationScope::User), S_OK) << "twice is fine";
   EXPECT_EQ(GuidText(kTestClass).size(), 38u);
 }

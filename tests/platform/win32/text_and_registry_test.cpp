@@ -1,5 +1,6 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/text_conversion.h"
+#include "tests/testing/registry_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ class RegistryTest : public ::testing::Test {
   void TearDown() override {
     key_.reset();
     EXPECT_EQ(DeleteTree(HKEY_CURRENT_USER, kPath), ERROR_SUCCESS);
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kPath));
+    EXPECT_FALSE(fp::testing::KeyExists(HKEY_CURRENT_USER, kPath));
   }
   static constexpr const wchar_t* kPath = L"Software\\FpPlatformTest";
   UniqueRegKey key_;
