@@ -4,6 +4,7 @@
 #include "api_server/algorithm_engine.h"
 #include "api_server/bstr_texts.h"
 #include "api_server/result_codes.h"
+#include "api_server/driver_classes.h"
 #include "api_server/sensor_scan.h"
 #include "platform/com/module_lock.h"
 #include "platform/win32/debug_trace.h"

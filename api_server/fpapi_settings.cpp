@@ -7,6 +7,19 @@
 #include "support/velmora/velmora.h"
 
 namespace fp::api {
+
+// The portable store keeps its own names for the codes that clients take from the IDL.
+static_assert(kGroupCapture == FPPARAM_GROUP_CAPTURE &&
+              kGroupAlgorithm == FPPARAM_GROUP_ALGORITHM && kGroupDevice == FPPARAM_GROUP_DEVICE &&
+              kGroupEngine == FPPARAM_GROUP_ENGINE);
+static_assert(kParamImageSource == FPPARAM_IMAGE_SOURCE &&
+              kParamMinFeatureNum == FPPARAM_MIN_FEATURE_NUM &&
+              kParamRecordExtension == FPPARAM_RECORD_EXTENSION &&
+              kParamExtraFlip == FPPARAM_EXTRA_FLIP &&
+              kParamOutputEncoding == FPPARAM_OUTPUT_ENCODING);
+static_assert(kParamNoAidPrefix == FPPARAM_NO_AID_PREFIX && kParamArithFlag == FPPARAM_ARITH_FLAG);
+static_assert(kOutputPlain == OUTPUT_PLAIN);
+
 namespace {
 
 // The data-by-index calls answer -1 on most paths, success included: callers read the text.

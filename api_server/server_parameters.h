@@ -8,7 +8,8 @@
 
 namespace fp::api {
 
-// Parameter groups and the codes of each.
+// Parameter groups and the codes of each: the IDL's FPPARAM_... values, for the code that builds
+// without the IDL.
 inline constexpr int kGroupCapture = 0;
 inline constexpr int kGroupAlgorithm = 1;
 inline constexpr int kGroupDevice = 2;

@@ -108,7 +108,6 @@ class RegDlg final : public ui::Dialog, public ServerEvents {
   void OnShowString(int id);
   void UpdatePostTargets();
   void WindowGone();
-  void PostToPopup(int textId) const;
   bool InPopupMode() const;
   void ShowPanels(bool selection);
 

@@ -40,11 +40,6 @@ void ConnectionPoint::Clear() noexcept {
   // Released outside the lock: a sink's destructor may call back into this object.
 }
 
-bool ConnectionPoint::HasSinks() const noexcept {
-  std::lock_guard guard(lock_);
-  return !connections_.empty();
-}
-
 HRESULT STDMETHODCALLTYPE ConnectionPoint::QueryInterface(REFIID iid, void** out) {
   if (!out) return E_POINTER;
   if (iid == IID_IUnknown || iid == IID_IConnectionPoint) {

@@ -31,7 +31,6 @@ class ConnectionPoint final : public IConnectionPoint {
   HRESULT Fire(DISPID id, std::span<const VARIANT> arguments);
   // Drops every sink (the owner's teardown).
   void Clear() noexcept;
-  bool HasSinks() const noexcept;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
   ULONG STDMETHODCALLTYPE AddRef() override { return container_.AddRef(); }

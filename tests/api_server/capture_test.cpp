@@ -35,7 +35,7 @@ class CaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    ASSERT_EQ(DllRegisterServerOfTestSensor(), S_OK);
+    ASSERT_EQ(TestSensorRegister(), S_OK);
     auto entry = fp::testing::MakeRegistration(CLSID_TestSensor, 45, 1, L"TSensor", &kInterface,
                                                0x173F, 0x0100);
     entry.devType = 200;  // present without a device interface
@@ -61,12 +61,6 @@ class CaptureTest : public ::testing::Test {
     CoUninitialize();
   }
 
-  static HRESULT DllRegisterServerOfTestSensor() {
-    using Register = HRESULT(__stdcall*)();
-    HMODULE module = GetModuleHandleW(L"fpapi_test_sensor.dll");
-    return reinterpret_cast<Register>(
-        reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")))();
-  }
   void Set(LONG group, LONG code, LONG value) {
     SHORT result = 1;
     ASSERT_EQ(ctrl->SetParameter(group, code, value, &result), S_OK);

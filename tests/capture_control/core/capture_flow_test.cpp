@@ -65,10 +65,7 @@ class CaptureFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    using Register = HRESULT(__stdcall*)();
-    const auto registerSensor = reinterpret_cast<Register>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"fpapi_test_sensor.dll"), "DllRegisterServer")));
-    ASSERT_EQ(registerSensor(), S_OK);
+    ASSERT_EQ(TestSensorRegister(), S_OK);
     registration.emplace(fp::testing::MakeRegistration(CLSID_TestSensor, 45, 1, L"TSensor",
                                                        &kInterface, 0x173F, 0x0100));
     ASSERT_TRUE(registration->written());

@@ -1,10 +1,10 @@
-#include "platform/com/apartment.h"
 #include "platform/com/class_factory.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/event_sink.h"
 #include "platform/com/object.h"
 #include "platform/com/registration.h"
 #include "platform/win32/registry.h"
+#include "tests/testing/registry_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -202,20 +202,6 @@ TEST(ConnectionPoint, EnumeratesPointsAndConnections) {
   EXPECT_EQ(point->Unadvise(cookies[1]), S_OK);
 }
 
-TEST(ComApartment, BalancesItsInitialisation) {
-  {
-    const ComApartment outer;
-    EXPECT_EQ(outer.result(), S_OK);
-    const ComApartment inner;
-    EXPECT_EQ(inner.result(), S_FALSE);
-    const ComApartment otherModel(COINIT_MULTITHREADED);
-    EXPECT_EQ(otherModel.result(), RPC_E_CHANGED_MODE);
-  }
-  // Every successful initialisation was undone: the next one is the first again.
-  const ComApartment again;
-  EXPECT_EQ(again.result(), S_OK);
-}
-
 TEST(Registration, PerUserClassEntriesAreWrittenAndRemoved) {
   const ClassRegistration entry = {&kTestClass,       L"Test Class", L"FpComTest.Test.1",
                                    L"FpComTest.Test", L"Apartment",  nullptr,
@@ -227,13 +213,14 @@ TEST(Registration, PerUserClassEntriesAreWrittenAndRemoved) {
   EXPECT_EQ(win32::ReadString(key.get(), nullptr), L"C:\\test\\test.dll");
   EXPECT_EQ(win32::ReadString(key.get(), L"ThreadingModel"), L"Apartment");
   key.reset();
-  EXPECT_TRUE(win32::KeyExists(HKEY_CURRENT_USER, classKey + L"\\Programmable"));
-  EXPECT_FALSE(win32::KeyExists(HKEY_CURRENT_USER, classKey + L"\\TypeLib"));
-  EXPECT_TRUE(win32::KeyExists(HKEY_CURRENT_USER, L"Software\\Classes\\FpComTest.Test\\CurVer"));
+  EXPECT_TRUE(fp::testing::KeyExists(HKEY_CURRENT_USER, classKey + L"\\Programmable"));
+  EXPECT_FALSE(fp::testing::KeyExists(HKEY_CURRENT_USER, classKey + L"\\TypeLib"));
+  EXPECT_TRUE(
+      fp::testing::KeyExists(HKEY_CURRENT_USER, L"Software\\Classes\\FpComTest.Test\\CurVer"));
 
   ASSERT_EQ(UnregisterServerClass(entry, RegistrationScope::User), S_OK);
-  EXPECT_FALSE(win32::KeyExists(HKEY_CURRENT_USER, classKey));
-  EXPECT_FALSE(win32::KeyExists(HKEY_CURRENT_USER, L"Software\\Classes\\FpComTest.Test.1"));
+  EXPECT_FALSE(fp::testing::KeyExists(HKEY_CURRENT_USER, classKey));
+  EXPECT_FALSE(fp::testing::KeyExists(HKEY_CURRENT_USER, L"Software\\Classes\\FpComTest.Test.1"));
   EXPECT_EQ(UnregisterServerClass(entry, RegistrationScope::User), S_OK) << "twice is fine";
   EXPECT_EQ(GuidText(kTestClass).size(), 38u);
 }

@@ -15,6 +15,7 @@
 #include "tests/capture_control/frontends/activex/activex_fixture.h"
 #include "tests/platform/ole/test_container.h"
 #include "tests/testing/message_pump.h"
+#include "tests/testing/registry_checks.h"
 
 namespace fp::activex::testing {
 namespace {
@@ -485,7 +486,7 @@ TEST_F(ActiveXTest, JScriptCallsTheMethodsThatNeedNoWindow) {
 
 TEST_F(ActiveXTest, UnregisteringLeavesOnlyTheTwoCategories) {
   const auto classKey = [](const wchar_t* path) {
-    return win32::KeyExists(HKEY_CLASSES_ROOT, path);
+    return fp::testing::KeyExists(HKEY_CLASSES_ROOT, path);
   };
   EXPECT_TRUE(classKey(L"VQFPAPICTRL.VQFPAPICtrlCtrl.1"));
   const std::wstring system = win32::ModuleFolder(nullptr);
