@@ -105,8 +105,8 @@ HRESULT CFPAPICtrl::InterfaceSupportsErrorInfo(REFIID iid) {
 }
 
 HRESULT CFPAPICtrl::EnumConnectionPoints(IEnumConnectionPoints** points) {
-  if (points) *points = nullptr;
-  return E_NOTIMPL;
+  com::ConnectionPoint* const all[] = {&events_};
+  return com::EnumConnectionPointsOf(all, points);
 }
 
 HRESULT CFPAPICtrl::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
@@ -126,6 +126,7 @@ short CFPAPICtrl::SelectDeviceCode(std::wstring& product) {
 HRESULT CFPAPICtrl::SelectDevice(BSTR* deviceName, BSTR*, INT) {
   short code = kOk;
   const HRESULT guarded = Guarded([&] {
+    win32::Trace("SelectDevice Start");
     std::wstring product;
     const short selected = selection_.Select(product);
     if (selected == kOk && deviceName)

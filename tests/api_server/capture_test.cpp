@@ -121,11 +121,16 @@ TEST_F(CaptureTest, RejectedImagesRestartTheCaptureAndAStopStopsIt) {
   EXPECT_EQ(Call(&IFPAPICtrl::StopGetTemplate), -2016);  // the other mode
   EXPECT_EQ(Call(&IFPAPICtrl::StopGetFeature), 0);
   EXPECT_EQ(Press(Blank()), -1);
-  // Enciphered output cannot start without key and IV texts.
-  const UniqueBstr empty(L"");
-  ASSERT_EQ(ctrl->SetEnParameter(empty.get(), empty.get()), S_OK);
+  // Enciphered output cannot start without key and IV texts; a text that a NUL ends at once
+  // is none, since the cipher reads it only that far.
   Set(0, 717, 0);
-  EXPECT_EQ(Call(&IFPAPICtrl::StartGetFeature), -3002);
+  const UniqueBstr key(L"key"), empty(L""), cut(std::wstring_view(L"\0key", 4));
+  const std::pair<BSTR, BSTR> textless[] = {
+      {empty.get(), empty.get()}, {cut.get(), key.get()}, {key.get(), nullptr}};
+  for (const auto& [keyText, ivText] : textless) {
+    ASSERT_EQ(ctrl->SetEnParameter(keyText, ivText), S_OK);
+    EXPECT_EQ(Call(&IFPAPICtrl::StartGetFeature), -3002);
+  }
 }
 
 TEST_F(CaptureTest, SelectionFollowsThePriorities) {
