@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -209,7 +208,6 @@ TEST_F(CaptureTest, DataByIndexAndTheAidPrefixFollowTheDevice) {
   EXPECT_EQ(std::wstring(aid), L"XB000000OTHER");
   SysFreeString(aid);
   TestSensorSetAid(L"FA000000TESTSENSOR");
-  if (!std::getenv("FP_PRINTS_DIR")) return;
   const auto print = LoadPrint("101_1");
   ASSERT_TRUE(print);
   TestSensorSetAid(L"XB000000OTHER");
@@ -359,7 +357,6 @@ Bytes EngineRecord(const Image& image) {
 }
 
 TEST_F(CaptureTest, EnrolsCapturesAndVerifiesInEveryForm) {
-  if (!std::getenv("FP_PRINTS_DIR")) GTEST_SKIP() << "FP_PRINTS_DIR names no prints";
   const auto a1 = Print("101_1"), a2 = Print("101_2"), a3 = Print("101_3"), a4 = Print("101_4");
   const auto b1 = Print("102_1");
   ASSERT_TRUE(a1 && a2 && a3 && a4 && b1);
@@ -447,7 +444,6 @@ TEST_F(CaptureTest, EnrolsCapturesAndVerifiesInEveryForm) {
 }
 
 TEST_F(CaptureTest, MergesTheNewestPressAndStartsAgainAfterSix) {
-  if (!std::getenv("FP_PRINTS_DIR")) GTEST_SKIP() << "FP_PRINTS_DIR names no prints";
   const auto a1 = Print("101_1"), a3 = Print("101_3"), a4 = Print("101_4");
   ASSERT_TRUE(a1 && a3 && a4);
   std::vector<Image> others;

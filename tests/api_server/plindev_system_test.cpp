@@ -1,6 +1,6 @@
 // The whole road with the shipped binaries: the registered server drives the registered Plindev
 // driver over the simulated module, enrols a finger, captures features and verifies them in
-// every form. Runs when FP_PRINTS_DIR names the evaluation prints.
+// every form.
 #include "algorithm/fp_algorithm.h"
 #include "api_server/zarvofpapi.h"
 #include "common/base64.h"
@@ -11,8 +11,6 @@
 #include "tests/api_server/server_events.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace fp::api {
 namespace {
@@ -28,7 +26,6 @@ constexpr short kMatchThreshold = 37;  // the engine's default
 class PlindevSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("FP_PRINTS_DIR")) GTEST_SKIP() << "FP_PRINTS_DIR names no prints";
     ASSERT_TRUE(sim::ResetModule());
     ASSERT_TRUE(sim::Plug());
     ASSERT_TRUE(sim::SetUsbDevicePresent(true));
@@ -47,7 +44,6 @@ class PlindevSystemTest : public ::testing::Test {
     ASSERT_EQ(ctrl->SetParameter(0, 717, 6124, &result), S_OK);
   }
   void TearDown() override {
-    if (!ctrl) return;
     advise.Unadvise();
     ctrl->Close();
     SHORT ignored = 0;
