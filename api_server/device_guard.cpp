@@ -183,8 +183,10 @@ short DeviceGuard::Open(int deviceCode, int mode) {
 void DeviceGuard::DeviceThread(HANDLE request, HANDLE answer) {
   const HANDLE waits[] = {request, stop_.get()};
   const DWORD wait = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-  if (opened_.exchange(false)) close_();
+  // Ended by Close or a new Open: they close the sensor on their own thread, which may be
+  // inside an event handler that holds what closing needs.
   if (wait != WAIT_OBJECT_0) return;
+  if (opened_.exchange(false)) close_();
   // Also when the requester gave up waiting: a later one must not ask a holder that is gone.
   ReleaseHolder(deviceCode_, ticket_);
   SetEvent(answer);

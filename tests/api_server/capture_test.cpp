@@ -132,6 +132,20 @@ TEST_F(CaptureTest, RejectedImagesRestartTheCaptureAndAStopStopsIt) {
   }
 }
 
+// A client may end the driver from inside the server's events.
+TEST_F(CaptureTest, AHandlerCanEndTheDriver) {
+  SHORT ended = 1;
+  recorder->onEvent = [&](DISPID id) {
+    if (id == 1 && ended == 1) ctrl->UnInitDevice(&ended);
+  };
+  ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), 0);
+  EXPECT_EQ(Press(Blank(), 5), 0);
+  EXPECT_EQ(ended, 0);
+  recorder->onEvent = nullptr;
+  EXPECT_EQ(Call(&IFPAPICtrl::GetDeviceCode), -1003);
+  EXPECT_EQ(Status().objects, 0);
+}
+
 TEST_F(CaptureTest, SelectionFollowsThePriorities) {
   auto other =
       fp::testing::MakeRegistration(kMissingDriver, 46, 5, L"Missing", &kInterface, 0x173F, 0x0101);

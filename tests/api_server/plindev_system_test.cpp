@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+
 namespace fp::api {
 namespace {
 
@@ -145,6 +148,31 @@ TEST_F(PlindevSystemTest, EnrolsCapturesAndVerifiesOverTheSimulatedModule) {
   SHORT viaBlock = 0;
   ASSERT_EQ(ctrl->VerifyWithHexOcxTemplate(blockText.get(), b.get(), &viaBlock), S_OK);
   EXPECT_EQ(viaBlock, sameScore);
+}
+
+// Ending the driver from a handler, on the driver's own capture thread, neither hangs nor
+// leaves the module open.
+TEST_F(PlindevSystemTest, AHandlerEndsTheDriverOnItsCaptureThread) {
+  std::promise<short> ended;
+  std::atomic<bool> once{false};
+  recorder->onEvent = [&](DISPID) {
+    if (once.exchange(true)) return;
+    SHORT result = 1;
+    ctrl->UnInitDevice(&result);
+    ended.set_value(result);
+  };
+  ASSERT_EQ(Start(&IFPAPICtrl::StartGetFeature), 0);
+  Queue("101_1");
+  auto answer = ended.get_future();
+  ASSERT_EQ(answer.wait_for(20s), std::future_status::ready);
+  EXPECT_EQ(answer.get(), 0);
+  SHORT code = 0;
+  EXPECT_EQ(ctrl->GetDeviceCode(&code), S_OK);
+  EXPECT_EQ(code, -1003);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (sim::ReadStatus().openHandles != 0 && std::chrono::steady_clock::now() < deadline)
+    recorder->WaitFor(0, 50ms);
+  EXPECT_EQ(sim::ReadStatus().openHandles, 0);
 }
 
 }  // namespace

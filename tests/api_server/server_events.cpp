@@ -98,6 +98,7 @@ HRESULT Recorder::OnEvent(DISPID id, const DISPPARAMS& params) {
     fired_.push_back(std::move(f));
   }
   arrived_.notify_all();
+  if (onEvent) onEvent(id);
   return S_OK;
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -42,6 +43,8 @@ class Recorder final : public com::EventSink {
  public:
   Recorder() : EventSink(DIID__IFPAPICtrlEvents) {}
   std::vector<Fired> Take();
+  // Called on the firing thread after each event is recorded; set before the capture starts.
+  std::function<void(DISPID)> onEvent;
   // True once an event `id` has arrived, false when `limit` passed first; the events stay.
   bool WaitFor(DISPID id, std::chrono::milliseconds limit);
 
