@@ -132,6 +132,33 @@ TEST_F(CaptureTest, RejectedImagesRestartTheCaptureAndAStopStopsIt) {
   }
 }
 
+// The device getters answer for the driver while there is one, and -1003 (or an empty
+// serial) once it has gone.
+TEST_F(CaptureTest, DeviceGettersAnswerForTheDriver) {
+  using ShortGetter = HRESULT (STDMETHODCALLTYPE IFPAPICtrl::*)(SHORT*);
+  using LongGetter = HRESULT (STDMETHODCALLTYPE IFPAPICtrl::*)(LONG*);
+  const std::pair<ShortGetter, SHORT> shorts[] = {{&IFPAPICtrl::GetDeviceCode, 45},
+                                                  {&IFPAPICtrl::GetImgWidth, 256},
+                                                  {&IFPAPICtrl::GetImgHeight, 288}};
+  const std::pair<LongGetter, LONG> longs[] = {{&IFPAPICtrl::GetDevicePid, 0x0100},
+                                               {&IFPAPICtrl::GetDeviceVid, 0x173F}};
+  for (const bool withDriver : {true, false}) {
+    SCOPED_TRACE(withDriver ? "with the driver" : "without a driver");
+    for (const auto& [getter, answer] : shorts)
+      EXPECT_EQ(Call(getter), withDriver ? answer : -1003);
+    for (const auto& [getter, answer] : longs) {
+      LONG value = 1;
+      EXPECT_EQ((ctrl.get()->*getter)(&value), S_OK);
+      EXPECT_EQ(value, withDriver ? answer : -1003);
+    }
+    UniqueBstr serial;
+    EXPECT_EQ(ctrl->GetDeviceSN(serial.put()), S_OK);
+    EXPECT_EQ(serial.view(), withDriver ? L"TS-0001" : L"");
+    SHORT ended = 1;
+    ASSERT_EQ(ctrl->UnInitDevice(&ended), S_OK);
+  }
+}
+
 // A client may end the driver from inside the server's events.
 TEST_F(CaptureTest, AHandlerCanEndTheDriver) {
   SHORT ended = 1;
