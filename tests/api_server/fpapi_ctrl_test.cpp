@@ -4,6 +4,7 @@
 #include "common/hex.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/registration.h"
+#include "platform/win32/unique_resource.h"
 #include "sample_records.h"
 #include "support/sorvaxa/sorvaxa.h"
 #include "support/velmora/velmora.h"
@@ -89,6 +90,13 @@ TEST_F(FpapiCtrlTest, AFreshObjectAnswersItsDefaults) {
   EXPECT_EQ(listed->GetConnectionInterface(&events), S_OK);
   EXPECT_EQ(events, DIID__IFPAPICtrlEvents);
   EXPECT_EQ(all->Next(1, listed.put(), &fetched), S_FALSE);
+
+  // The release events of the guarded codes 3 to 99 exist while the library is loaded.
+  for (const auto& [name, exists] :
+       {std::pair{L"CWJ_KUT11", true}, {L"CWJ_KUT1100011", true}, {L"CWJ_KUT10", false}}) {
+    const win32::UniqueHandle event(OpenEventW(SYNCHRONIZE, FALSE, name));
+    EXPECT_EQ(static_cast<bool>(event), exists) << name;
+  }
 
   // Served from the embedded type library: scripts reach the methods by name.
   LPOLESTR name = const_cast<LPOLESTR>(L"GetiCurDpiParameter");
