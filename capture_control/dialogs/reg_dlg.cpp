@@ -456,6 +456,7 @@ void RegDlg::StartGetTemplateMsg(unsigned capture, bool accepted) {
     record.nImgHeight = m_nImgHeight;
   }
   capturing_ = false;
+  templateFinger_ = finger;
   m_nComboNumber = pendingCombo_.load();
   RefreshFingerLook(finger);
   ShowPanels(true);
