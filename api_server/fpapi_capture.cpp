@@ -177,6 +177,8 @@ void CFPAPICtrl::ImageState(const CapturedImage& image, int step, int state) {
   events_.Fire(kFingerPrintStateOfHex, asHex);
 }
 
+void CFPAPICtrl::Trace(const std::string& text) { win32::Trace(text.c_str()); }
+
 void CFPAPICtrl::Feature(std::span<const std::uint8_t> record, const ResultCounters& counters) {
   FireResult(record, counters, false, 0);
 }

@@ -152,11 +152,10 @@ HRESULT CFPAPICtrl::GetImgHeight(SHORT* result) {
 HRESULT CFPAPICtrl::GetDeviceSN(BSTR* result) {
   return Guarded([&] {
     if (!result) return E_POINTER;
-    if (driver_) {
-      driver_.get()->GetDeviceSN(result);
-    } else {
-      *result = NewBstr(L"");
-    }
+    *result = nullptr;
+    if (driver_) driver_.get()->GetDeviceSN(result);
+    // A driver that writes nothing still gives the caller a text of its own.
+    if (!*result) *result = NewBstr(L"");
     return S_OK;
   });
 }

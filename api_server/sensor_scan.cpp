@@ -22,14 +22,18 @@ std::optional<Guid> ParseGuid(const std::wstring& text) {
 }
 
 int CountPresent(const Guid& interfaceClass, std::uint32_t productId, std::uint32_t vendorId) {
-  win32::Trace("CheckUsbDevice start");
-  const int count =
-      presence::CountPresentInterfaces(ToWindowsGuid(interfaceClass), productId, vendorId);
-  win32::Trace("CheckUsbDevice end");
-  return count;
+  return CheckUsbDevice(ToWindowsGuid(interfaceClass), productId, vendorId);
 }
 
 }  // namespace
+
+int CheckUsbDevice(const GUID& interfaceClass, std::uint32_t productId, std::uint32_t vendorId) {
+  win32::Trace("CheckUsbDevice start");
+  const int count = presence::CountPresentInterfaces(interfaceClass, productId, vendorId);
+  for (int i = 0; i < count; ++i) win32::Trace("CheckUsbDevice success");
+  win32::Trace("CheckUsbDevice end");
+  return count;
+}
 
 std::optional<std::vector<SensorListEntry>> ScanSensorRegistrations() {
   win32::Trace("EnumSensorFromReg Start");

@@ -24,6 +24,9 @@ inline GUID ToWindowsGuid(const Guid& g) {
   return out;
 }
 
+// The plugged-in interfaces of a class whose device path names the product and vendor id.
+int CheckUsbDevice(const GUID& interfaceClass, std::uint32_t productId, std::uint32_t vendorId);
+
 // Every registration as a list entry, with the presence tests; nothing without the key.
 std::optional<std::vector<SensorListEntry>> ScanSensorRegistrations();
 

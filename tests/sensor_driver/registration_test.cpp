@@ -92,6 +92,9 @@ TEST_F(RegistrationTest, RegisterWritesEveryEntryAndUnregisterRemovesThemAgain) 
   EXPECT_EQ(sensorKey->devType, std::nullopt);
   EXPECT_EQ(sensorKey->verticalFlip, std::nullopt);
   EXPECT_EQ(sensor::ReadDeviceCodeDriver(6), kClsid);
+  EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, std::wstring(sensor::kSensorDeviceCodeRoot) + L"\\6",
+                     L"product"),
+            L"Hask06");
   for (const ComEntry& entry : ComEntries()) {
     EXPECT_EQ(ReadText(classes, root + entry.key, entry.value), entry.expected) << entry.key;
   }
