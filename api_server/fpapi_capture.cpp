@@ -147,7 +147,7 @@ void CFPAPICtrl::StopImages() {
 void CFPAPICtrl::ImageError(int errorCode) {
   static const std::uint8_t kEmptyText[1] = {0};
   const VARIANT arguments[] = {BytesArgument(kEmptyText), LongArgument(errorCode)};
-  events_.Fire(kOnImageError, arguments);
+  events_.FirePastFaults(kOnImageError, arguments);
 }
 
 void CFPAPICtrl::ImageArrived(std::span<const std::uint8_t> pixels, int width, int height,

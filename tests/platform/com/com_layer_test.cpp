@@ -10,6 +10,7 @@
 
 #include <olectl.h>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -39,15 +40,24 @@ class Source final : public ComObject<IConnectionPointContainer, ISupportErrorIn
   HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID) override { return S_FALSE; }
 
   HRESULT Fire(DISPID id, long first, short second) {
-    VARIANT arguments[2];
+    const auto arguments = Arguments(first, second);
+    return events_.Fire(id, arguments);
+  }
+  HRESULT FirePastFaults(DISPID id, long first, short second) {
+    const auto arguments = Arguments(first, second);
+    return events_.FirePastFaults(id, arguments);
+  }
+
+ private:
+  static std::array<VARIANT, 2> Arguments(long first, short second) {
+    std::array<VARIANT, 2> arguments{};
     arguments[0].vt = VT_I4;
     arguments[0].lVal = first;
     arguments[1].vt = VT_I2;
     arguments[1].iVal = second;
-    return events_.Fire(id, arguments);
+    return arguments;
   }
 
- private:
   ConnectionPoint events_;
 };
 
@@ -153,6 +163,46 @@ TEST(ConnectionPoint, FiresInAdviseOrderWithArgumentsInDeclarationOrder) {
   source->Fire(9, 0, 0);
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].sink, 2);
+}
+
+// A sink whose Invoke raises a structured exception, as a faulty script host might.
+class RaisingSink final : public ComObject<IDispatch> {
+ public:
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                   UINT*) override {
+    RaiseException(0xE0000001, 0, 0, nullptr);
+    return S_OK;
+  }
+
+ protected:
+  void* FindOtherInterface(REFIID iid) noexcept override {
+    return iid == kTestEvents ? static_cast<IDispatch*>(this) : nullptr;
+  }
+};
+
+TEST(ConnectionPoint, FiringPastFaultsReachesTheSinksAfterOneThatRaises) {
+  ComPtr<Source> source = MakeObject<Source>();
+  std::vector<Received> log;
+  auto raising = MakeObject<RaisingSink>();
+  auto healthy = MakeObject<Sink>(2, log);
+  AdviseConnection raisingConnection;
+  AdviseConnection healthyConnection;
+  ASSERT_EQ(raisingConnection.Advise(source->Identity(), kTestEvents, raising.get()), S_OK);
+  ASSERT_EQ(healthyConnection.Advise(source->Identity(), kTestEvents, healthy.get()), S_OK);
+  EXPECT_EQ(source->FirePastFaults(11, 7, 8), S_OK);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].sink, 2);
+  EXPECT_EQ(log[0].id, 11);
+  healthyConnection.Unadvise();
+  EXPECT_TRUE(FAILED(source->FirePastFaults(11, 7, 8)));
 }
 
 TEST(ConnectionPoint, RefusesWhatItCannotConnect) {
