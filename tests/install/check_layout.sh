@@ -79,11 +79,12 @@ if ! grep -A12 'BLOCK "040904E4"' <<<"$plugin" |
   fail "npVQFPAPICtrl.dll does not declare its MIME type in block 040904E4"
 fi
 
-# The header stands alone: a C program compiles against it with nothing else of the tree.
+# The header stands alone, and a C program links its plain names against the library itself.
 echo '#include "fpcapture.h"
 int main(void) { return SetCtrlType(FPCAPTURE_VERIFY) == FPCAPTURE_OK ? 0 : 1; }' >"$work/uses_header.c"
-if ! "$cc" -fsyntax-only -Wall -Werror -I "$folder/include" "$work/uses_header.c"; then
-  fail "include/fpcapture.h does not compile on its own"
+if ! "$cc" -Wall -Werror -I "$folder/include" "$work/uses_header.c" "$folder/npVQFPAPICtrl.dll" \
+     -o "$work/uses_header.exe"; then
+  fail "a program cannot be built with include/fpcapture.h and npVQFPAPICtrl.dll alone"
 fi
 
 if [ $failures -gt 0 ]; then

@@ -33,8 +33,10 @@ fail() {
 export FP_BUILD_DIR=$build FP_WINEPREFIX=$work/prefix
 fp_wine_choose_build_dir ""
 fp_wine_choose_loader
-# A previous run's server and display end before their prefix goes.
+# A previous run's server and display end before their prefix goes; the server writes the
+# registry back as it ends.
 fp_wine_stop
+"$FP_WINESERVER" -w </dev/null >/dev/null 2>&1 || true
 trap fp_wine_stop EXIT
 find "$work" -mindepth 1 -delete
 mkdir -p "$host" "$prints" "$FP_WINE_STATE"
