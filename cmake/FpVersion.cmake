@@ -1,7 +1,8 @@
 # The product's version, which the version resource of every library that ships carries: the
 # project's version and a build number that each release raises.
 set(FP_BUILD_NUMBER 2)
-set(FP_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.${FP_BUILD_NUMBER}")
+string(JOIN "." FP_VERSION ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH}
+       ${FP_BUILD_NUMBER})
 string(REPLACE "." "," FP_VERSION_COMMAS "${FP_VERSION}")
 set(FP_PRODUCT_NAME "Fingerprint capture")
 set(FP_VERSION_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/version.rc.in)

@@ -16,7 +16,7 @@ build=$(cd "$2" && pwd)
 mkdir -p "$3"
 work=$(cd "$3" && pwd)
 bin=$build/bin
-# shellcheck source=../../scripts/lib/wine-env.sh
+# shellcheck source=scripts/lib/wine-env.sh
 source "$root/scripts/lib/wine-env.sh"
 
 product=$work/product

@@ -71,20 +71,16 @@ def main():
     for upper, (name, values) in sorted(after.items()):
         if NOT_THE_PRODUCTS.match(name):
             continue
-        old = before.get(upper)
-        if old is None:
-            if upper in stay:
-                continue
+        if upper not in before and upper not in stay:
             problems.append(f'left behind: [{name}] {sorted(values)}')
             continue
+        old = before[upper][1] if upper in before else {}
         for value, data in sorted(values.items()):
-            if old[1].get(value) == data:
+            if old.get(value) == data or value in stay.get(upper, set()):
                 continue
-            if upper in stay and value in stay[upper]:
-                continue
-            change = 'left behind' if value not in old[1] else 'changed'
+            change = 'left behind' if value not in old else 'changed'
             problems.append(f'{change}: [{name}] {value}={data}')
-        for value in sorted(set(old[1]) - set(values)):
+        for value in sorted(set(old) - set(values)):
             problems.append(f'removed: [{name}] {value}')
     for upper, (name, _) in sorted(before.items()):
         if upper not in after and not NOT_THE_PRODUCTS.match(name):
