@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "algorithm/extraction/oriented_kernel_table.h"
+#include "algorithm/extraction/segment_sum_sse2.h"
 
 namespace fp {
 namespace {
@@ -23,27 +24,19 @@ std::uint8_t NeighbourhoodMean(const Image& source, int x, int y) {
   return static_cast<std::uint8_t>(sum / count);
 }
 
-// OrientedMeans::At for the interior pixels begin..end-1 of a row that share orientation
-// kOrientation, with the kernel's weights and taps as constants.
+// The means of the interior pixels begin..end-1 of a row that share orientation kOrientation,
+// with the segment count as a constant. centre: the row's pixel 0 in the padded buffer.
 template <int kOrientation>
-void SmoothInteriorRun(const std::uint8_t* row, int width, int begin, int end, std::uint8_t* out) {
-  constexpr const OrientedKernel& kernel = kOrientedKernels[kOrientation];
-  [&]<std::size_t... kTap>(std::index_sequence<kTap...>) {
-    const int offsets[] = {(kOrientedKernels[kOrientation].taps[kTap].dy * width +
-                            kOrientedKernels[kOrientation].taps[kTap].dx)...};
-    for (int x = begin; x < end; ++x) {
-      const std::uint8_t* centre = row + x;
-      int sum = kOrientedKernels[kOrientation].centre * centre[0];
-      ((sum += kOrientedKernels[kOrientation].taps[kTap].weight *
-               (centre[offsets[kTap]] + centre[-offsets[kTap]])),
-       ...);
-      out[x] = static_cast<std::uint8_t>(sum / kKernelTotal);
-    }
+void SmoothInteriorRun(const std::uint8_t* centre, const int* offsets, int begin, int end,
+                       std::uint8_t* out) {
+  constexpr const SegmentedKernel& kernel = kSegmentedKernels.kernels[kOrientation];
+  for (int x = begin; x < end; ++x) {
+    const int sum = SegmentSum<kernel.segmentCount>(centre + x, kernel.segments, offsets);
+    out[x] = static_cast<std::uint8_t>(sum / kKernelTotal);
   }
-  (std::make_index_sequence<static_cast<std::size_t>(kernel.tapCount)>{});
 }
 
-using InteriorRunSmoother = void (*)(const std::uint8_t*, int, int, int, std::uint8_t*);
+using InteriorRunSmoother = void (*)(const std::uint8_t*, const int*, int, int, std::uint8_t*);
 
 template <std::size_t... kOrientation>
 constexpr std::array<InteriorRunSmoother, kOrientationCount> MakeInteriorRunSmoothers(
@@ -86,17 +79,40 @@ std::uint8_t OrientedMean(const Image& source, int x, int y, int orientation) {
   return static_cast<std::uint8_t>(sum / divisor);
 }
 
-OrientedMeans::OrientedMeans(const Image& source) : source_(source), kernels_{} {
+OrientedMeans::OrientedMeans(const Image& source)
+    : source_(source),
+      stride_(kLeftMargin + source.width() + kSegmentRightReach),
+      padded_(static_cast<std::size_t>(stride_) *
+              static_cast<std::size_t>(source.height() + 2 * kTopMargin)),
+      columnInside_(static_cast<std::size_t>(stride_)),
+      offsets_{} {
+  for (int y = 0; y < source.height(); ++y) {
+    std::copy_n(
+        source.row(y), source.width(),
+        padded_.begin() + static_cast<std::ptrdiff_t>(y + kTopMargin) * stride_ + kLeftMargin);
+  }
+  std::fill_n(columnInside_.begin() + kLeftMargin, source.width(), std::uint8_t{1});
   for (int orientation = 0; orientation < kOrientationCount; ++orientation) {
-    const OrientedKernel& kernel = KernelFor(orientation);
-    Kernel& turned = kernels_[orientation];
-    turned.centre = kernel.centre;
-    turned.tapCount = kernel.tapCount;
-    for (int i = 0; i < kernel.tapCount; ++i) {
-      const KernelTap& tap = kernel.taps[i];
-      turned.taps[i] = {tap.dy * source.width() + tap.dx, tap.weight, tap.dx, tap.dy};
+    const SegmentedKernel& kernel = kSegmentedKernels.kernels[orientation];
+    for (int i = 0; i < kernel.segmentCount; ++i) {
+      offsets_[orientation][i] = kernel.segments[i].dy * stride_ + kernel.segments[i].dx;
     }
   }
+}
+
+std::uint8_t OrientedMeans::At(int x, int y, int orientation) const {
+  const bool interior = x >= kKernelReach && y >= kKernelReach &&
+                        x < source_.width() - kKernelReach && y < source_.height() - kKernelReach;
+  if (orientation < 0 || orientation >= kOrientationCount) {
+    return interior ? InteriorMean3x3(x, y) : NeighbourhoodMean(source_, x, y);
+  }
+  const SegmentedKernel& kernel = kSegmentedKernels.kernels[orientation];
+  const int* offsets = offsets_[orientation].data();
+  // Outside the image the buffer holds zeros: the sum has only the taps inside.
+  const int sum = SegmentSum(Padded(x, y), kernel.segments, kernel.segmentCount,
+                             [offsets](int i) { return offsets[i]; });
+  const int divisor = interior ? kKernelTotal : WeightInside(x, y, orientation);
+  return static_cast<std::uint8_t>(sum / divisor);
 }
 
 void OrientedMeans::SmoothRow(int y, const std::uint8_t* maskRow, std::uint8_t* out) const {
@@ -105,41 +121,40 @@ void OrientedMeans::SmoothRow(int y, const std::uint8_t* maskRow, std::uint8_t* 
   const int begin = interiorRow ? std::min(kKernelReach, width) : width;
   const int end = interiorRow ? std::max(width - kKernelReach, begin) : width;
   for (int x = 0; x < begin; ++x) out[x] = At(x, y, maskRow[x] & 0x7F);
-  const std::uint8_t* row = source_.row(y);
+  const std::uint8_t* centre = Padded(0, y);
   for (int x = begin; x < end;) {
     const int orientation = maskRow[x] & 0x7F;
     int runEnd = x + 1;
     while (runEnd < end && (maskRow[runEnd] & 0x7F) == orientation) ++runEnd;
     if (orientation < kOrientationCount) {
-      kInteriorRunSmoothers[orientation](row, width, x, runEnd, out);
+      kInteriorRunSmoothers[orientation](centre, offsets_[orientation].data(), x, runEnd, out);
     } else {
-      for (; x < runEnd; ++x) out[x] = InteriorMean3x3(row + x);
+      for (; x < runEnd; ++x) out[x] = InteriorMean3x3(x, y);
     }
     x = runEnd;
   }
   for (int x = end; x < width; ++x) out[x] = At(x, y, maskRow[x] & 0x7F);
 }
 
-std::uint8_t OrientedMeans::NearEdge(int x, int y, int orientation) const {
-  if (orientation < 0 || orientation >= kOrientationCount) {
-    return NeighbourhoodMean(source_, x, y);
+int OrientedMeans::WeightInside(int x, int y, int orientation) const {
+  const SegmentedKernel& kernel = kSegmentedKernels.kernels[orientation];
+  // The segments run row after row: those of the rows inside the image are consecutive.
+  int first = 0;
+  while (first < kernel.segmentCount && y + kernel.segments[first].dy < 0) ++first;
+  int end = first;
+  while (end < kernel.segmentCount && y + kernel.segments[end].dy < source_.height()) ++end;
+  const KernelSegment* segments = kernel.segments + first;
+  return SegmentSum(columnInside_.data() + kLeftMargin + x, segments, end - first,
+                    [segments](int i) { return segments[i].dx; });
+}
+
+std::uint8_t OrientedMeans::InteriorMean3x3(int x, int y) const {
+  int sum = 0;
+  for (int dy = -1; dy <= 1; ++dy) {
+    const std::uint8_t* row = source_.row(y + dy) + x;
+    sum += row[-1] + row[0] + row[1];
   }
-  const Kernel& kernel = kernels_[orientation];
-  const std::uint8_t* centre = source_.row(y) + x;
-  int sum = kernel.centre * centre[0];
-  int divisor = kernel.centre;
-  for (int i = 0; i < kernel.tapCount; ++i) {
-    const Tap& tap = kernel.taps[i];
-    if (source_.contains(x + tap.dx, y + tap.dy)) {
-      sum += tap.weight * centre[tap.offset];
-      divisor += tap.weight;
-    }
-    if (source_.contains(x - tap.dx, y - tap.dy)) {
-      sum += tap.weight * centre[-tap.offset];
-      divisor += tap.weight;
-    }
-  }
-  return static_cast<std::uint8_t>(sum / divisor);
+  return static_cast<std::uint8_t>(sum / 9);
 }
 
 }  // namespace fp
