@@ -84,7 +84,8 @@ TEST(PixelOrientation, StripesGiveTheirOrientation) {
 }
 
 // The field from running sums against each window summed afresh, for windows from a single
-// pixel to wider than the image and for both kinds of difference.
+// pixel to wider than the image, with column sums in 16 bits and beyond, for both kinds of
+// difference.
 TEST(PixelOrientation, AgreesWithTheSumsOfEveryWindow) {
   const auto cells = [](const Image& grey, int x, int y, bool squared) {
     std::array<std::int64_t, 4> cell{};
@@ -98,13 +99,13 @@ TEST(PixelOrientation, AgreesWithTheSumsOfEveryWindow) {
     return cell;
   };
   std::uint32_t state = 5;
-  Image grey(23, 17);
+  Image grey(70, 17);
   for (auto& pixel : grey.pixels()) {
     state = state * 1103515245u + 12345u;
     pixel = static_cast<std::uint8_t>(128 + static_cast<int>(state >> 27) * 4 - 60);
   }
   for (const bool squared : {false, true}) {
-    for (const int w : {0, 1, 2, 5, 11, 40}) {
+    for (const int w : {0, 1, 2, 5, 11, 63, 64, 100}) {
       const DifferenceKind kind = squared ? DifferenceKind::kSquared : DifferenceKind::kAbsolute;
       const std::int64_t flatLimit = squared ? kNoFlatLimit : PixelFlatLimit(w, 3);
       const PixelOrientationField field = EstimatePixelOrientations(grey, w, kind, flatLimit);
