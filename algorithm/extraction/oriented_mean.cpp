@@ -24,28 +24,39 @@ std::uint8_t NeighbourhoodMean(const Image& source, int x, int y) {
   return static_cast<std::uint8_t>(sum / count);
 }
 
-// The means of the interior pixels begin..end-1 of a row that share orientation kOrientation,
-// with the segment count as a constant. centre: the row's pixel 0 in the padded buffer.
+// The means of the pixels begin..end-1 of a row that share orientation kOrientation, with the
+// segment count as a constant. centre: the row's pixel 0 in the padded image; inside: the same
+// in the padded image of ones, or null where every kernel lies within the image.
 template <int kOrientation>
-void SmoothInteriorRun(const std::uint8_t* centre, const int* offsets, int begin, int end,
-                       std::uint8_t* out) {
+void SmoothRun(const std::uint8_t* centre, const std::uint8_t* inside, const int* offsets,
+               int begin, int end, std::uint8_t* out) {
   constexpr const SegmentedKernel& kernel = kSegmentedKernels.kernels[kOrientation];
+  constexpr int kCount = kernel.segmentCount;
+  if (inside == nullptr) {
+    for (int x = begin; x < end; ++x) {
+      const int sum = SegmentSum<kCount>(centre + x, kernel.segments, offsets);
+      out[x] = static_cast<std::uint8_t>(sum / kKernelTotal);
+    }
+    return;
+  }
   for (int x = begin; x < end; ++x) {
-    const int sum = SegmentSum<kernel.segmentCount>(centre + x, kernel.segments, offsets);
-    out[x] = static_cast<std::uint8_t>(sum / kKernelTotal);
+    const int sum = SegmentSum<kCount>(centre + x, kernel.segments, offsets);
+    const int divisor = SegmentSum<kCount>(inside + x, kernel.segments, offsets);
+    out[x] = static_cast<std::uint8_t>(sum / divisor);
   }
 }
 
-using InteriorRunSmoother = void (*)(const std::uint8_t*, const int*, int, int, std::uint8_t*);
+using RunSmoother = void (*)(const std::uint8_t*, const std::uint8_t*, const int*, int, int,
+                             std::uint8_t*);
 
 template <std::size_t... kOrientation>
-constexpr std::array<InteriorRunSmoother, kOrientationCount> MakeInteriorRunSmoothers(
+constexpr std::array<RunSmoother, kOrientationCount> MakeRunSmoothers(
     std::index_sequence<kOrientation...>) {
-  return {&SmoothInteriorRun<static_cast<int>(kOrientation)>...};
+  return {&SmoothRun<static_cast<int>(kOrientation)>...};
 }
 
-constexpr std::array<InteriorRunSmoother, kOrientationCount> kInteriorRunSmoothers =
-    MakeInteriorRunSmoothers(std::make_index_sequence<kOrientationCount>{});
+constexpr std::array<RunSmoother, kOrientationCount> kRunSmoothers =
+    MakeRunSmoothers(std::make_index_sequence<kOrientationCount>{});
 
 }  // namespace
 
@@ -84,14 +95,13 @@ OrientedMeans::OrientedMeans(const Image& source)
       stride_(kLeftMargin + source.width() + kSegmentRightReach),
       padded_(static_cast<std::size_t>(stride_) *
               static_cast<std::size_t>(source.height() + 2 * kTopMargin)),
-      columnInside_(static_cast<std::size_t>(stride_)),
+      inside_(padded_.size()),
       offsets_{} {
   for (int y = 0; y < source.height(); ++y) {
-    std::copy_n(
-        source.row(y), source.width(),
-        padded_.begin() + static_cast<std::ptrdiff_t>(y + kTopMargin) * stride_ + kLeftMargin);
+    const std::ptrdiff_t start = (y + kTopMargin) * std::ptrdiff_t{stride_} + kLeftMargin;
+    std::copy_n(source.row(y), source.width(), padded_.begin() + start);
+    std::fill_n(inside_.begin() + start, source.width(), std::uint8_t{1});
   }
-  std::fill_n(columnInside_.begin() + kLeftMargin, source.width(), std::uint8_t{1});
   for (int orientation = 0; orientation < kOrientationCount; ++orientation) {
     const SegmentedKernel& kernel = kSegmentedKernels.kernels[orientation];
     for (int i = 0; i < kernel.segmentCount; ++i) {
@@ -101,17 +111,18 @@ OrientedMeans::OrientedMeans(const Image& source)
 }
 
 std::uint8_t OrientedMeans::At(int x, int y, int orientation) const {
-  const bool interior = x >= kKernelReach && y >= kKernelReach &&
-                        x < source_.width() - kKernelReach && y < source_.height() - kKernelReach;
+  const bool interior = IsInterior(x, y);
   if (orientation < 0 || orientation >= kOrientationCount) {
     return interior ? InteriorMean3x3(x, y) : NeighbourhoodMean(source_, x, y);
   }
   const SegmentedKernel& kernel = kSegmentedKernels.kernels[orientation];
   const int* offsets = offsets_[orientation].data();
-  // Outside the image the buffer holds zeros: the sum has only the taps inside.
-  const int sum = SegmentSum(Padded(x, y), kernel.segments, kernel.segmentCount,
-                             [offsets](int i) { return offsets[i]; });
-  const int divisor = interior ? kKernelTotal : WeightInside(x, y, orientation);
+  const auto offset = [offsets](int i) { return offsets[i]; };
+  // Outside the image the buffers hold zeros: the sum and the divisor have only the taps inside.
+  const int sum = SegmentSum(Padded(padded_, x, y), kernel.segments, kernel.segmentCount, offset);
+  const int divisor =
+      interior ? kKernelTotal
+               : SegmentSum(Padded(inside_, x, y), kernel.segments, kernel.segmentCount, offset);
   return static_cast<std::uint8_t>(sum / divisor);
 }
 
@@ -120,32 +131,28 @@ void OrientedMeans::SmoothRow(int y, const std::uint8_t* maskRow, std::uint8_t* 
   const bool interiorRow = y >= kKernelReach && y < source_.height() - kKernelReach;
   const int begin = interiorRow ? std::min(kKernelReach, width) : width;
   const int end = interiorRow ? std::max(width - kKernelReach, begin) : width;
-  for (int x = 0; x < begin; ++x) out[x] = At(x, y, maskRow[x] & 0x7F);
-  const std::uint8_t* centre = Padded(0, y);
+  SmoothRuns(y, maskRow, 0, begin, false, out);
+  SmoothRuns(y, maskRow, begin, end, true, out);
+  SmoothRuns(y, maskRow, end, width, false, out);
+}
+
+void OrientedMeans::SmoothRuns(int y, const std::uint8_t* maskRow, int begin, int end,
+                               bool interior, std::uint8_t* out) const {
+  const std::uint8_t* centre = Padded(padded_, 0, y);
+  const std::uint8_t* inside = interior ? nullptr : Padded(inside_, 0, y);
   for (int x = begin; x < end;) {
     const int orientation = maskRow[x] & 0x7F;
     int runEnd = x + 1;
     while (runEnd < end && (maskRow[runEnd] & 0x7F) == orientation) ++runEnd;
     if (orientation < kOrientationCount) {
-      kInteriorRunSmoothers[orientation](centre, offsets_[orientation].data(), x, runEnd, out);
+      kRunSmoothers[orientation](centre, inside, offsets_[orientation].data(), x, runEnd, out);
     } else {
-      for (; x < runEnd; ++x) out[x] = InteriorMean3x3(x, y);
+      for (int i = x; i < runEnd; ++i) {
+        out[i] = interior ? InteriorMean3x3(i, y) : NeighbourhoodMean(source_, i, y);
+      }
     }
     x = runEnd;
   }
-  for (int x = end; x < width; ++x) out[x] = At(x, y, maskRow[x] & 0x7F);
-}
-
-int OrientedMeans::WeightInside(int x, int y, int orientation) const {
-  const SegmentedKernel& kernel = kSegmentedKernels.kernels[orientation];
-  // The segments run row after row: those of the rows inside the image are consecutive.
-  int first = 0;
-  while (first < kernel.segmentCount && y + kernel.segments[first].dy < 0) ++first;
-  int end = first;
-  while (end < kernel.segmentCount && y + kernel.segments[end].dy < source_.height()) ++end;
-  const KernelSegment* segments = kernel.segments + first;
-  return SegmentSum(columnInside_.data() + kLeftMargin + x, segments, end - first,
-                    [segments](int i) { return segments[i].dx; });
 }
 
 std::uint8_t OrientedMeans::InteriorMean3x3(int x, int y) const {

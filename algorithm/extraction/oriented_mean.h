@@ -25,7 +25,7 @@ class OrientedMeans {
   explicit OrientedMeans(const Image& source);
 
   // Smooths row y along the orientations in the low 7 bits of maskRow, into out (both of the
-  // image's width): At for every pixel of the row.
+  // image's width): At for every pixel of the row, a run of equal orientations at a time.
   void SmoothRow(int y, const std::uint8_t* maskRow, std::uint8_t* out) const;
 
   std::uint8_t At(int x, int y, int orientation) const;
@@ -36,18 +36,26 @@ class OrientedMeans {
   static constexpr int kLeftMargin = kKernelReach;
   static constexpr int kTopMargin = kKernelReach;
 
-  const std::uint8_t* Padded(int x, int y) const {
-    return padded_.data() + static_cast<std::size_t>(y + kTopMargin) * stride_ + kLeftMargin + x;
+  // Pixel (x, y) in a buffer laid out as the padded image.
+  const std::uint8_t* Padded(const std::vector<std::uint8_t>& buffer, int x, int y) const {
+    return buffer.data() + static_cast<std::size_t>(y + kTopMargin) * stride_ + kLeftMargin + x;
   }
-  // The kernel's weights inside the image around (x, y).
-  int WeightInside(int x, int y, int orientation) const;
+  // Every kernel around (x, y) lies within the image.
+  bool IsInterior(int x, int y) const {
+    return x >= kKernelReach && y >= kKernelReach && x < source_.width() - kKernelReach &&
+           y < source_.height() - kKernelReach;
+  }
+  // SmoothRow over the pixels begin..end-1, interior or not.
+  void SmoothRuns(int y, const std::uint8_t* maskRow, int begin, int end, bool interior,
+                  std::uint8_t* out) const;
   std::uint8_t InteriorMean3x3(int x, int y) const;
 
   const Image& source_;
   int stride_;
   std::vector<std::uint8_t> padded_;
-  // 1 for the image's columns and 0 for the margins, laid out as one row of the buffer.
-  std::vector<std::uint8_t> columnInside_;
+  // 1 inside the image and 0 in the margins, laid out as padded_: summed with a kernel's
+  // weights, it gives the divisor.
+  std::vector<std::uint8_t> inside_;
   // Segment i of orientation t reads at Padded(x, y) + offsets_[t][i].
   std::array<std::array<int, kMaxKernelSegments>, kOrientationCount> offsets_;
 };
