@@ -25,7 +25,14 @@ struct MatchSide {
   int coreDistance[kMaxMinutiae] = {};
   int centreX = 0;  // centre of the minutiae, set for the side that is turned
   int centreY = 0;
+  // The map rows from 0 that may hold other than background (the map starts zero-filled).
+  int mapRowsInUse = kMaxMapSide;
 };
+
+// Makes side's feature a copy of source as far as the scoring reads it: the counts, the
+// minutiae and singular points in use and the whole orientation map, copying only the map rows
+// that either may hold other than background.
+void CopyFeatureInUse(const DecodedFeature& source, MatchSide& side);
 
 // A gallery pair entry as the candidate search first tests it, kept in bucket order.
 struct BucketedEntry {
