@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "algorithm/matching/candidate.h"
+#include "algorithm/matching/close_entries_sse2.h"
 #include "algorithm/matching/one_to_one.h"
 #include "algorithm/matching/pair_table.h"
 #include "algorithm/matching/rotation.h"
@@ -34,21 +35,13 @@ struct MatchSide {
 // that either may hold other than background.
 void CopyFeatureInUse(const DecodedFeature& source, MatchSide& side);
 
-// A gallery pair entry as the candidate search first tests it, kept in bucket order.
-struct BucketedEntry {
-  int length;
-  int firstAngle;
-  int secondAngle;
-  std::int32_t index;  // in the gallery's pair table
-};
-
 struct MatchWorkArea {
   MatchSide probe;
   MatchSide gallery;  // as decoded
   MatchSide working;  // the gallery (or in the second scoring the probe) turned and moved
   PairSelection selection;
   // The turned side's entries bucket after bucket; bucket b is [bucketStart[b], bucketStart[b+1]).
-  std::vector<BucketedEntry> galleryByBucket;
+  LaidOutEntries galleryByBucket;
   std::array<std::int32_t, kAngleBuckets + 1> bucketStart{};
   std::vector<Candidate> candidates;
   std::vector<Candidate> kept;  // the agreeing candidates, then those that coincide

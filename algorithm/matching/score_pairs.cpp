@@ -70,15 +70,26 @@ int PairSimilarity(const MatchSide& a, const PairEntry& p, const MatchSide& c, c
 
 // Lays the entries of C's buckets out one after another, as the candidate search walks them.
 void LayOutBuckets(const PairTable& table, MatchWorkArea& work) {
-  work.galleryByBucket.clear();
+  LaidOutEntries& laidOut = work.galleryByBucket;
+  for (auto* values :
+       {&laidOut.length, &laidOut.firstAngle, &laidOut.secondAngle, &laidOut.index}) {
+    values->clear();
+  }
   for (int b = 0; b < kAngleBuckets; ++b) {
-    work.bucketStart[b] = static_cast<std::int32_t>(work.galleryByBucket.size());
+    work.bucketStart[b] = static_cast<std::int32_t>(laidOut.index.size());
     for (const std::int32_t gi : table.buckets[b]) {
       const PairEntry& g = table.entries[gi];
-      work.galleryByBucket.push_back({g.length, g.firstAngle, g.secondAngle, gi});
+      laidOut.length.push_back(g.length);
+      laidOut.firstAngle.push_back(g.firstAngle);
+      laidOut.secondAngle.push_back(g.secondAngle);
+      laidOut.index.push_back(gi);
     }
   }
-  work.bucketStart[kAngleBuckets] = static_cast<std::int32_t>(work.galleryByBucket.size());
+  work.bucketStart[kAngleBuckets] = static_cast<std::int32_t>(laidOut.index.size());
+  for (auto* values :
+       {&laidOut.length, &laidOut.firstAngle, &laidOut.secondAngle, &laidOut.index}) {
+    values->resize(values->size() + kCloseEntriesSlack);
+  }
 }
 
 // Finds the candidates and their rotation votes; returns the sum of every probe entry's best
@@ -95,39 +106,33 @@ std::int64_t CollectCandidates(const MatchSide& a, const MatchSide& c, const FPA
   const int span = h >= kAngleBuckets / 2 ? kAngleBuckets : 2 * h;
   const int* dirA = a.feature.minutiaDirection;
   const int* dirC = c.feature.minutiaDirection;
-  const BucketedEntry* laidOut = work.galleryByBucket.data();
+  const LaidOutEntries& laidOut = work.galleryByBucket;
   std::int64_t sum = 0;
   for (int b = 0; b < kAngleBuckets; ++b) {
     const int firstBucket = ((b - h % kAngleBuckets) + kAngleBuckets) % kAngleBuckets;
     for (const std::int32_t pi : a.pairs.buckets[b]) {
       const PairEntry& p = a.pairs.entries[pi];
       int best = 0;
+      // PairSimilarity's first tests have passed for the laid-out entry i.
+      const auto visit = [&](int i) {
+        const std::int32_t gi = laidOut.index[static_cast<std::size_t>(i)];
+        const PairEntry& g = c.pairs.entries[gi];
+        const int s = PairSimilarity(a, p, c, g, context, coreWeighting);
+        if (s <= 0) return;
+        best = std::max(best, s);
+        if (work.candidates.size() == kMaxCandidates) return;
+        work.candidates.push_back({static_cast<std::int8_t>(s), gi, pi});
+        work.rotationVotes[DirectionDifference(dirA[p.first], dirC[g.first])] += s;
+        work.rotationVotes[DirectionDifference(dirA[p.second], dirC[g.second])] += s;
+      };
       // The buckets visited lie in at most two runs of the laid-out entries, the second when
       // they wrap past the last bucket.
       const int lastBucket = firstBucket + span;
-      const BucketedEntry* runs[2][2] = {
-          {laidOut + work.bucketStart[firstBucket],
-           laidOut + work.bucketStart[std::min(lastBucket, kAngleBuckets)]},
-          {laidOut, laidOut + work.bucketStart[std::max(lastBucket - kAngleBuckets, 0)]}};
-      for (const auto& [begin, end] : runs) {
-        for (const BucketedEntry* entry = begin; entry != end; ++entry) {
-          // PairSimilarity's first tests, on what the laid-out entry holds.
-          if (std::abs(p.length - entry->length) >= r ||
-              AngleGap(p.firstAngle, entry->firstAngle) >= h ||
-              AngleGap(p.secondAngle, entry->secondAngle) >= h) {
-            continue;
-          }
-          const std::int32_t gi = entry->index;
-          const PairEntry& g = c.pairs.entries[gi];
-          const int s = PairSimilarity(a, p, c, g, context, coreWeighting);
-          if (s <= 0) continue;
-          best = std::max(best, s);
-          if (work.candidates.size() == kMaxCandidates) continue;
-          work.candidates.push_back({static_cast<std::int8_t>(s), gi, pi});
-          work.rotationVotes[DirectionDifference(dirA[p.first], dirC[g.first])] += s;
-          work.rotationVotes[DirectionDifference(dirA[p.second], dirC[g.second])] += s;
-        }
-      }
+      ForEachCloseEntry(laidOut, work.bucketStart[firstBucket],
+                        work.bucketStart[std::min(lastBucket, kAngleBuckets)], p.length,
+                        p.firstAngle, p.secondAngle, r, h, visit);
+      ForEachCloseEntry(laidOut, 0, work.bucketStart[std::max(lastBucket - kAngleBuckets, 0)],
+                        p.length, p.firstAngle, p.secondAngle, r, h, visit);
       sum += best;
     }
   }
