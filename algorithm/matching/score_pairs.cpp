@@ -77,7 +77,7 @@ void LayOutBuckets(const PairTable& table, MatchWorkArea& work) {
   }
   for (int b = 0; b < kAngleBuckets; ++b) {
     work.bucketStart[b] = static_cast<std::int32_t>(laidOut.index.size());
-    for (const std::int32_t gi : table.buckets[b]) {
+    for (const std::int32_t gi : table.Bucket(b)) {
       const PairEntry& g = table.entries[gi];
       laidOut.length.push_back(g.length);
       laidOut.firstAngle.push_back(g.firstAngle);
@@ -110,7 +110,7 @@ std::int64_t CollectCandidates(const MatchSide& a, const MatchSide& c, const FPA
   std::int64_t sum = 0;
   for (int b = 0; b < kAngleBuckets; ++b) {
     const int firstBucket = ((b - h % kAngleBuckets) + kAngleBuckets) % kAngleBuckets;
-    for (const std::int32_t pi : a.pairs.buckets[b]) {
+    for (const std::int32_t pi : a.pairs.Bucket(b)) {
       const PairEntry& p = a.pairs.entries[pi];
       int best = 0;
       // PairSimilarity's first tests have passed for the laid-out entry i.
