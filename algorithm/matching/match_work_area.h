@@ -40,9 +40,8 @@ struct MatchWorkArea {
   MatchSide gallery;  // as decoded
   MatchSide working;  // the gallery (or in the second scoring the probe) turned and moved
   PairSelection selection;
-  // The turned side's entries bucket after bucket; bucket b is [bucketStart[b], bucketStart[b+1]).
+  // The turned side's entries in the order of its pair table's buckets.
   LaidOutEntries galleryByBucket;
-  std::array<std::int32_t, kAngleBuckets + 1> bucketStart{};
   std::vector<Candidate> candidates;
   std::vector<Candidate> kept;  // the agreeing candidates, then those that coincide
   OneToOneScratch oneToOne;

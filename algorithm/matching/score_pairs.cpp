@@ -68,27 +68,17 @@ int PairSimilarity(const MatchSide& a, const PairEntry& p, const MatchSide& c, c
   return static_cast<int>(std::clamp<std::int64_t>(s, 0, kMaxCandidateSimilarity));
 }
 
-// Lays the entries of C's buckets out one after another, as the candidate search walks them.
-void LayOutBuckets(const PairTable& table, MatchWorkArea& work) {
-  LaidOutEntries& laidOut = work.galleryByBucket;
-  for (auto* values :
-       {&laidOut.length, &laidOut.firstAngle, &laidOut.secondAngle, &laidOut.index}) {
-    values->clear();
-  }
-  for (int b = 0; b < kAngleBuckets; ++b) {
-    work.bucketStart[b] = static_cast<std::int32_t>(laidOut.index.size());
-    for (const std::int32_t gi : table.Bucket(b)) {
-      const PairEntry& g = table.entries[gi];
-      laidOut.length.push_back(g.length);
-      laidOut.firstAngle.push_back(g.firstAngle);
-      laidOut.secondAngle.push_back(g.secondAngle);
-      laidOut.index.push_back(gi);
-    }
-  }
-  work.bucketStart[kAngleBuckets] = static_cast<std::int32_t>(laidOut.index.size());
-  for (auto* values :
-       {&laidOut.length, &laidOut.firstAngle, &laidOut.secondAngle, &laidOut.index}) {
-    values->resize(values->size() + kCloseEntriesSlack);
+// Lays out what the candidate search first tests of C's entries, in the table's bucket order.
+void LayOutBuckets(const PairTable& table, LaidOutEntries& laidOut) {
+  const std::size_t count = table.bucketed.size() + kCloseEntriesSlack;
+  laidOut.length.resize(count);
+  laidOut.firstAngle.resize(count);
+  laidOut.secondAngle.resize(count);
+  for (std::size_t i = 0; i < table.bucketed.size(); ++i) {
+    const PairEntry& g = table.entries[static_cast<std::size_t>(table.bucketed[i])];
+    laidOut.length[i] = static_cast<std::int16_t>(g.length);
+    laidOut.firstAngle[i] = static_cast<std::int16_t>(g.firstAngle);
+    laidOut.secondAngle[i] = static_cast<std::int16_t>(g.secondAngle);
   }
 }
 
@@ -98,7 +88,7 @@ std::int64_t CollectCandidates(const MatchSide& a, const MatchSide& c, const FPA
                                MatchWorkArea& work) {
   work.candidates.clear();
   work.rotationVotes.fill(0);
-  LayOutBuckets(c.pairs, work);
+  LayOutBuckets(c.pairs, work.galleryByBucket);
   const bool coreWeighting = a.coreFlag && c.coreFlag;
   const int h = std::max(context.pairAngleTolerance, 0);
   const int r = context.pairLengthTolerance;
@@ -115,7 +105,7 @@ std::int64_t CollectCandidates(const MatchSide& a, const MatchSide& c, const FPA
       int best = 0;
       // PairSimilarity's first tests have passed for the laid-out entry i.
       const auto visit = [&](int i) {
-        const std::int32_t gi = laidOut.index[static_cast<std::size_t>(i)];
+        const std::int32_t gi = c.pairs.bucketed[static_cast<std::size_t>(i)];
         const PairEntry& g = c.pairs.entries[gi];
         const int s = PairSimilarity(a, p, c, g, context, coreWeighting);
         if (s <= 0) return;
@@ -128,11 +118,11 @@ std::int64_t CollectCandidates(const MatchSide& a, const MatchSide& c, const FPA
       // The buckets visited lie in at most two runs of the laid-out entries, the second when
       // they wrap past the last bucket.
       const int lastBucket = firstBucket + span;
-      ForEachCloseEntry(laidOut, work.bucketStart[firstBucket],
-                        work.bucketStart[std::min(lastBucket, kAngleBuckets)], p.length,
-                        p.firstAngle, p.secondAngle, r, h, visit);
-      ForEachCloseEntry(laidOut, 0, work.bucketStart[std::max(lastBucket - kAngleBuckets, 0)],
+      const auto& start = c.pairs.bucketStart;
+      ForEachCloseEntry(laidOut, start[firstBucket], start[std::min(lastBucket, kAngleBuckets)],
                         p.length, p.firstAngle, p.secondAngle, r, h, visit);
+      ForEachCloseEntry(laidOut, 0, start[std::max(lastBucket - kAngleBuckets, 0)], p.length,
+                        p.firstAngle, p.secondAngle, r, h, visit);
       sum += best;
     }
   }

@@ -31,10 +31,9 @@ TEST(CloseEntries, VisitTheEntriesThatPassTheFirstTestsInOrder) {
   };
   constexpr int kEntries = 37;
   for (int i = 0; i < kEntries; ++i) {
-    entries.length.push_back(next(60));
-    entries.firstAngle.push_back(next(240));
-    entries.secondAngle.push_back(next(240));
-    entries.index.push_back(i);
+    entries.length.push_back(static_cast<std::int16_t>(next(60)));
+    entries.firstAngle.push_back(static_cast<std::int16_t>(next(240)));
+    entries.secondAngle.push_back(static_cast<std::int16_t>(next(240)));
   }
   for (auto* values : {&entries.length, &entries.firstAngle, &entries.secondAngle}) {
     values->resize(values->size() + kCloseEntriesSlack);
@@ -43,7 +42,7 @@ TEST(CloseEntries, VisitTheEntriesThatPassTheFirstTestsInOrder) {
     int r, h;
   };
   for (const Tolerance t : {Tolerance{13, 9}, Tolerance{0, 9}, Tolerance{-5, 30},
-                            Tolerance{70, 121}, Tolerance{30, 60}}) {
+                            Tolerance{70, 121}, Tolerance{40000, 300}, Tolerance{30, 60}}) {
     for (const int probe : {0, 5, 17}) {
       const int length = entries.length[static_cast<std::size_t>(probe)];
       const int first = (entries.firstAngle[static_cast<std::size_t>(probe)] + 3) % 240;
