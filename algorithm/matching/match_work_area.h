@@ -46,8 +46,8 @@ struct MatchWorkArea {
   std::vector<Candidate> kept;  // the agreeing candidates, then those that coincide
   OneToOneScratch oneToOne;
   std::array<std::int64_t, kDirections> rotationVotes{};
-  std::array<std::int64_t, kTranslationBins> xVotes{};
-  std::array<std::int64_t, kTranslationBins> yVotes{};
+  ShiftVotes xVotes;
+  ShiftVotes yVotes;
   std::array<std::uint8_t, kDirections> rotationMask{};
   // One flag per (probe minutia, gallery minutia): that pair is already in the result.
   std::vector<std::uint8_t> recorded;

@@ -156,16 +156,16 @@ void VoteTranslation(const PairEntry& g, const PairEntry& p, const DecodedFeatur
   const auto near = [](int d) { return std::abs(d) < kTranslationOffset; };
   if (std::abs(dx1 - dx2) >= r || std::abs(dy1 - dy2) >= r) return;
   if (!near(dx1) || !near(dx2) || !near(dy1) || !near(dy2)) return;
-  work.xVotes[(dx1 + dx2) / 2 + kTranslationOffset] += s;
-  work.yVotes[(dy1 + dy2) / 2 + kTranslationOffset] += s;
+  work.xVotes.Add((dx1 + dx2) / 2 + kTranslationOffset, s);
+  work.yVotes.Add((dy1 + dy2) / 2 + kTranslationOffset, s);
 }
 
 // Keeps the agreeing candidates whose lines still agree after the turn and lets them vote.
 void FindAgreeing(const MatchSide& a, const MatchSide& c, const FPAlgContext& context,
                   MatchWorkArea& work) {
   work.kept.clear();
-  work.xVotes.fill(0);
-  work.yVotes.fill(0);
+  work.xVotes.Clear();
+  work.yVotes.Clear();
   const std::vector<Candidate>& candidates = work.candidates;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const PairEntry& g = c.pairs.entries[candidates[i].gallery];
@@ -249,8 +249,8 @@ int ScorePairs(const MatchSide& a, MatchSide& c, int threshold, MatchResult* res
   FindAgreeing(a, c, context, work);
   if (!passes(SumBestPerProbeEntry(work.kept), e)) return 0;
 
-  const int dx = EstimateShift(work.xVotes);
-  const int dy = EstimateShift(work.yVotes);
+  const int dx = work.xVotes.Shift();
+  const int dy = work.yVotes.Shift();
   MoveGallery(c.feature, dx, dy);
   MapSimilarity map{1, 1};
   if (mapFactor) {
