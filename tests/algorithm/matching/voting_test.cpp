@@ -77,11 +77,17 @@ TEST(EstimateShift, TakesTheCentroidOfTheSmoothedPeak) {
 // A histogram reused from comparison to comparison agrees with a fresh one, wherever its votes
 // fall: near the ends, spread out, or none at all.
 TEST(ShiftVotes, AgreeWithTheWholeHistogramAfterEveryClear) {
+  // clang-format off
   const std::vector<std::vector<std::pair<int, int>>> rounds = {
-      {{1030, 9}, {990, 5}},  {},
-      {{2, 50}, {3, 1}},      {{2040, 7}, {2047, 3}, {1500, 2}},
-      {{1000, 9}, {1001, 9}}, {{0, 4}, {2047, 4}, {1024, 1}},
+      {{1030, 9}, {990, 5}},
+      {{980, 2}, {1040, 3}},  // spans the bins of the round before
+      {},
+      {{2, 50}, {3, 1}},
+      {{2040, 7}, {2047, 3}, {1500, 2}},
+      {{1000, 9}, {1001, 9}},
+      {{0, 4}, {2047, 4}, {1024, 1}},
   };
+  // clang-format on
   ShiftVotes reused;
   for (const auto& round : rounds) {
     reused.Clear();
