@@ -245,6 +245,8 @@ int MatchPairwise(MatchWorkArea& work, const FPAlgContext& context, const Decode
   work.probe.feature = probe;
   PrepareProbePairs(work.probe, context, work.selection);
   work.working.feature = block.galleryCopy;
+  // A copy made whole: the next partial copy must not trust the rows it last left.
+  work.working.mapRowsInUse = kMaxMapSide;
   PrepareGalleryPairs(context, work.probe.pairs.longestPlusOne, work.working,
                       work.probe.coreIndex >= 0);
   const int score = ScorePairs(work.probe, work.working, threshold, &block.result, context, work);

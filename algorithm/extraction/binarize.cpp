@@ -70,12 +70,26 @@ Image BinarizeTwoWindow(const Image& grey, int halfSizeA, int halfSizeB) {
 Image BuildBinarizeQualityMap(const Image& binary, const Image& mask, int halfSize) {
   const int width = binary.width();
   const int height = binary.height();
-  const auto fingerArea = [&](int x, int y) {
-    return IsInterior(width, height, x, y) && (mask.at(x, y) & kBackgroundBit) == 0;
-  };
-  const WindowSums finger(width, height, fingerArea);
-  const WindowSums edge(
-      width, height, [&](int x, int y) { return fingerArea(x, y) && IsRidgeEdge(binary, x, y); });
+  // Per pixel: 1 for the finger area off the outer rows and columns, and 1 where such a pixel is
+  // on a ridge edge; the neighbourhood sums come from column sums of three rows.
+  Image fingerPixels(width, height);
+  Image edgePixels(width, height);
+  std::vector<int> columnSums(static_cast<std::size_t>(width));
+  for (int y = 1; y < height - 1; ++y) {
+    const std::uint8_t* rows[3] = {binary.row(y - 1), binary.row(y), binary.row(y + 1)};
+    for (int x = 0; x < width; ++x) columnSums[x] = rows[0][x] + rows[1][x] + rows[2][x];
+    const std::uint8_t* maskRow = mask.row(y);
+    std::uint8_t* fingerRow = fingerPixels.row(y);
+    std::uint8_t* edgeRow = edgePixels.row(y);
+    for (int x = 1; x < width - 1; ++x) {
+      const int sum = columnSums[x - 1] + columnSums[x] + columnSums[x + 1];
+      const bool finger = (maskRow[x] & kBackgroundBit) == 0;
+      fingerRow[x] = finger ? 1 : 0;
+      edgeRow[x] = finger && IsRidgeEdgeSum(sum) ? 1 : 0;
+    }
+  }
+  const WindowSums finger(fingerPixels);
+  const WindowSums edge(edgePixels);
   const WindowMeans fingerWindows(finger, width, height, halfSize);
   const WindowMeans edgeWindows(edge, width, height, halfSize);
   // 1 / n for every count n that a window can hold, unless a huge window makes them too many.

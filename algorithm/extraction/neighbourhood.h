@@ -20,10 +20,13 @@ inline int NeighbourhoodSum(const Image& image, int x, int y) {
   return sum;
 }
 
-// On a binarised image: the nine pixels around an interior pixel are neither all 0 nor all 255.
+// On a binarised image, of the sum of a 3 x 3 neighbourhood: its nine pixels are neither all 0
+// nor all 255.
+inline bool IsRidgeEdgeSum(int sum) { return sum >= 9 && sum <= 2286; }
+
+// IsRidgeEdgeSum of an interior pixel's neighbourhood.
 inline bool IsRidgeEdge(const Image& binary, int x, int y) {
-  const int sum = NeighbourhoodSum(binary, x, y);
-  return sum >= 9 && sum <= 2286;
+  return IsRidgeEdgeSum(NeighbourhoodSum(binary, x, y));
 }
 
 }  // namespace fp

@@ -1,10 +1,13 @@
 #include "algorithm/extraction/orientation_estimate.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <utility>
 #include <vector>
+
+#include "algorithm/extraction/difference_cells_sse2.h"
 
 namespace fp {
 
@@ -121,6 +124,44 @@ void EstimateField(const Image& grey, int w, DifferenceKind kind, Sum flatLimit,
   }
 }
 
+// EstimateField for absolute differences when no column of 2w + 1 cells leaves 16 bits and no
+// window leaves 32: the sums run four directions at a time.
+template <bool kClarity>
+void EstimateFieldFromCells(const Image& grey, int w, std::int32_t flatLimit,
+                            PixelOrientationField& field) {
+  const int width = grey.width();
+  const int height = grey.height();
+  const auto rows = [&grey, height](int y) {
+    if (y <= 0 || y >= height - 1) return CellRows{};
+    return CellRows{grey.row(y - 1), grey.row(y), grey.row(y + 1)};
+  };
+  std::vector<std::uint16_t> columns(static_cast<std::size_t>(kCellDirections) * width);
+  std::vector<std::int32_t> windows(static_cast<std::size_t>(kCellDirections) * width);
+  for (int y = 0; y <= std::min(w, height - 1); ++y) {
+    UpdateCellColumns(rows(y), {}, width, columns.data());
+  }
+  for (int y = 0; y < height; ++y) {
+    if (y > 0) {
+      UpdateCellColumns(y + w < height ? rows(y + w) : CellRows{}, rows(y - w - 1), width,
+                        columns.data());
+    }
+    SlideCellWindows(columns.data(), width, w, windows.data());
+    std::uint8_t* orientationRow = field.orientation.row(y);
+    std::uint8_t* clarityRow = kClarity ? field.clarity.row(y) : nullptr;
+    for (int x = 0; x < width; ++x) {
+      // Window sums are never negative: unsigned arithmetic divides them the same.
+      const std::int32_t* sum = windows.data() + kCellDirections * x;
+      const auto diagonal = [](std::int32_t s) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(s) * 71u / 100u);
+      };
+      const OrientationEstimate estimate = EstimateOrientationOf<std::int32_t, kClarity>(
+          sum[0], sum[2], diagonal(sum[1]), diagonal(sum[3]), flatLimit);
+      orientationRow[x] = static_cast<std::uint8_t>(estimate.orientation);
+      if constexpr (kClarity) clarityRow[x] = static_cast<std::uint8_t>(estimate.clarity);
+    }
+  }
+}
+
 // The field with its clarity image when kClarity, in 32-bit sums whenever they cannot overflow.
 template <bool kClarity>
 PixelOrientationField EstimateFieldOf(const Image& grey, int halfSize, DifferenceKind kind,
@@ -139,7 +180,11 @@ PixelOrientationField EstimateFieldOf(const Image& grey, int halfSize, Differenc
   if (largest <= kMaxSumFor32Bits) {
     // Every window sum is below the limit, so a clamped limit decides the same.
     const auto limit = static_cast<std::int32_t>(std::min(flatLimit, kMaxSumFor32Bits));
-    EstimateField<kClarity, std::int32_t>(grey, w, kind, limit, field);
+    if (kind == DifferenceKind::kAbsolute && (2 * w + 1) * 2 * 255 <= UINT16_MAX) {
+      EstimateFieldFromCells<kClarity>(grey, w, limit, field);
+    } else {
+      EstimateField<kClarity, std::int32_t>(grey, w, kind, limit, field);
+    }
   } else {
     EstimateField<kClarity, std::int64_t>(grey, w, kind, flatLimit, field);
   }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "algorithm/extraction/oriented_kernel_table.h"
+#include "algorithm/extraction/segment_sum_sse2.h"
 
 namespace fp {
 namespace {
@@ -23,36 +24,39 @@ std::uint8_t NeighbourhoodMean(const Image& source, int x, int y) {
   return static_cast<std::uint8_t>(sum / count);
 }
 
-// OrientedMeans::At for the interior pixels begin..end-1 of a row that share orientation
-// kOrientation, with the kernel's weights and taps as constants.
+// The means of the pixels begin..end-1 of a row that share orientation kOrientation, with the
+// segment count as a constant. centre: the row's pixel 0 in the padded image; inside: the same
+// in the padded image of ones, or null where every kernel lies within the image.
 template <int kOrientation>
-void SmoothInteriorRun(const std::uint8_t* row, int width, int begin, int end, std::uint8_t* out) {
-  constexpr const OrientedKernel& kernel = kOrientedKernels[kOrientation];
-  [&]<std::size_t... kTap>(std::index_sequence<kTap...>) {
-    const int offsets[] = {(kOrientedKernels[kOrientation].taps[kTap].dy * width +
-                            kOrientedKernels[kOrientation].taps[kTap].dx)...};
+void SmoothRun(const std::uint8_t* centre, const std::uint8_t* inside, const int* offsets,
+               int begin, int end, std::uint8_t* out) {
+  constexpr const SegmentedKernel& kernel = kSegmentedKernels.kernels[kOrientation];
+  constexpr int kCount = kernel.segmentCount;
+  if (inside == nullptr) {
     for (int x = begin; x < end; ++x) {
-      const std::uint8_t* centre = row + x;
-      int sum = kOrientedKernels[kOrientation].centre * centre[0];
-      ((sum += kOrientedKernels[kOrientation].taps[kTap].weight *
-               (centre[offsets[kTap]] + centre[-offsets[kTap]])),
-       ...);
+      const int sum = SegmentSum<kCount>(centre + x, kernel.segments, offsets);
       out[x] = static_cast<std::uint8_t>(sum / kKernelTotal);
     }
+    return;
   }
-  (std::make_index_sequence<static_cast<std::size_t>(kernel.tapCount)>{});
+  for (int x = begin; x < end; ++x) {
+    const int sum = SegmentSum<kCount>(centre + x, kernel.segments, offsets);
+    const int divisor = SegmentSum<kCount>(inside + x, kernel.segments, offsets);
+    out[x] = static_cast<std::uint8_t>(sum / divisor);
+  }
 }
 
-using InteriorRunSmoother = void (*)(const std::uint8_t*, int, int, int, std::uint8_t*);
+using RunSmoother = void (*)(const std::uint8_t*, const std::uint8_t*, const int*, int, int,
+                             std::uint8_t*);
 
 template <std::size_t... kOrientation>
-constexpr std::array<InteriorRunSmoother, kOrientationCount> MakeInteriorRunSmoothers(
+constexpr std::array<RunSmoother, kOrientationCount> MakeRunSmoothers(
     std::index_sequence<kOrientation...>) {
-  return {&SmoothInteriorRun<static_cast<int>(kOrientation)>...};
+  return {&SmoothRun<static_cast<int>(kOrientation)>...};
 }
 
-constexpr std::array<InteriorRunSmoother, kOrientationCount> kInteriorRunSmoothers =
-    MakeInteriorRunSmoothers(std::make_index_sequence<kOrientationCount>{});
+constexpr std::array<RunSmoother, kOrientationCount> kRunSmoothers =
+    MakeRunSmoothers(std::make_index_sequence<kOrientationCount>{});
 
 }  // namespace
 
@@ -86,17 +90,40 @@ std::uint8_t OrientedMean(const Image& source, int x, int y, int orientation) {
   return static_cast<std::uint8_t>(sum / divisor);
 }
 
-OrientedMeans::OrientedMeans(const Image& source) : source_(source), kernels_{} {
+OrientedMeans::OrientedMeans(const Image& source)
+    : source_(source),
+      stride_(kLeftMargin + source.width() + kSegmentRightReach),
+      padded_(static_cast<std::size_t>(stride_) *
+              static_cast<std::size_t>(source.height() + 2 * kTopMargin)),
+      inside_(padded_.size()),
+      offsets_{} {
+  for (int y = 0; y < source.height(); ++y) {
+    const std::ptrdiff_t start = (y + kTopMargin) * std::ptrdiff_t{stride_} + kLeftMargin;
+    std::copy_n(source.row(y), source.width(), padded_.begin() + start);
+    std::fill_n(inside_.begin() + start, source.width(), std::uint8_t{1});
+  }
   for (int orientation = 0; orientation < kOrientationCount; ++orientation) {
-    const OrientedKernel& kernel = KernelFor(orientation);
-    Kernel& turned = kernels_[orientation];
-    turned.centre = kernel.centre;
-    turned.tapCount = kernel.tapCount;
-    for (int i = 0; i < kernel.tapCount; ++i) {
-      const KernelTap& tap = kernel.taps[i];
-      turned.taps[i] = {tap.dy * source.width() + tap.dx, tap.weight, tap.dx, tap.dy};
+    const SegmentedKernel& kernel = kSegmentedKernels.kernels[orientation];
+    for (int i = 0; i < kernel.segmentCount; ++i) {
+      offsets_[orientation][i] = kernel.segments[i].dy * stride_ + kernel.segments[i].dx;
     }
   }
+}
+
+std::uint8_t OrientedMeans::At(int x, int y, int orientation) const {
+  const bool interior = IsInterior(x, y);
+  if (orientation < 0 || orientation >= kOrientationCount) {
+    return interior ? InteriorMean3x3(x, y) : NeighbourhoodMean(source_, x, y);
+  }
+  const SegmentedKernel& kernel = kSegmentedKernels.kernels[orientation];
+  const int* offsets = offsets_[orientation].data();
+  const auto offset = [offsets](int i) { return offsets[i]; };
+  // Outside the image the buffers hold zeros: the sum and the divisor have only the taps inside.
+  const int sum = SegmentSum(Padded(padded_, x, y), kernel.segments, kernel.segmentCount, offset);
+  const int divisor =
+      interior ? kKernelTotal
+               : SegmentSum(Padded(inside_, x, y), kernel.segments, kernel.segmentCount, offset);
+  return static_cast<std::uint8_t>(sum / divisor);
 }
 
 void OrientedMeans::SmoothRow(int y, const std::uint8_t* maskRow, std::uint8_t* out) const {
@@ -104,42 +131,37 @@ void OrientedMeans::SmoothRow(int y, const std::uint8_t* maskRow, std::uint8_t* 
   const bool interiorRow = y >= kKernelReach && y < source_.height() - kKernelReach;
   const int begin = interiorRow ? std::min(kKernelReach, width) : width;
   const int end = interiorRow ? std::max(width - kKernelReach, begin) : width;
-  for (int x = 0; x < begin; ++x) out[x] = At(x, y, maskRow[x] & 0x7F);
-  const std::uint8_t* row = source_.row(y);
+  SmoothRuns(y, maskRow, 0, begin, false, out);
+  SmoothRuns(y, maskRow, begin, end, true, out);
+  SmoothRuns(y, maskRow, end, width, false, out);
+}
+
+void OrientedMeans::SmoothRuns(int y, const std::uint8_t* maskRow, int begin, int end,
+                               bool interior, std::uint8_t* out) const {
+  const std::uint8_t* centre = Padded(padded_, 0, y);
+  const std::uint8_t* inside = interior ? nullptr : Padded(inside_, 0, y);
   for (int x = begin; x < end;) {
     const int orientation = maskRow[x] & 0x7F;
     int runEnd = x + 1;
     while (runEnd < end && (maskRow[runEnd] & 0x7F) == orientation) ++runEnd;
     if (orientation < kOrientationCount) {
-      kInteriorRunSmoothers[orientation](row, width, x, runEnd, out);
+      kRunSmoothers[orientation](centre, inside, offsets_[orientation].data(), x, runEnd, out);
     } else {
-      for (; x < runEnd; ++x) out[x] = InteriorMean3x3(row + x);
+      for (int i = x; i < runEnd; ++i) {
+        out[i] = interior ? InteriorMean3x3(i, y) : NeighbourhoodMean(source_, i, y);
+      }
     }
     x = runEnd;
   }
-  for (int x = end; x < width; ++x) out[x] = At(x, y, maskRow[x] & 0x7F);
 }
 
-std::uint8_t OrientedMeans::NearEdge(int x, int y, int orientation) const {
-  if (orientation < 0 || orientation >= kOrientationCount) {
-    return NeighbourhoodMean(source_, x, y);
+std::uint8_t OrientedMeans::InteriorMean3x3(int x, int y) const {
+  int sum = 0;
+  for (int dy = -1; dy <= 1; ++dy) {
+    const std::uint8_t* row = source_.row(y + dy) + x;
+    sum += row[-1] + row[0] + row[1];
   }
-  const Kernel& kernel = kernels_[orientation];
-  const std::uint8_t* centre = source_.row(y) + x;
-  int sum = kernel.centre * centre[0];
-  int divisor = kernel.centre;
-  for (int i = 0; i < kernel.tapCount; ++i) {
-    const Tap& tap = kernel.taps[i];
-    if (source_.contains(x + tap.dx, y + tap.dy)) {
-      sum += tap.weight * centre[tap.offset];
-      divisor += tap.weight;
-    }
-    if (source_.contains(x - tap.dx, y - tap.dy)) {
-      sum += tap.weight * centre[-tap.offset];
-      divisor += tap.weight;
-    }
-  }
-  return static_cast<std::uint8_t>(sum / divisor);
+  return static_cast<std::uint8_t>(sum / 9);
 }
 
 }  // namespace fp

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "algorithm/extraction/image.h"
+#include "algorithm/extraction/kernel_segments.h"
 #include "algorithm/extraction/oriented_kernels.h"
 #include "algorithm/extraction/orientation_estimate.h"
 
@@ -14,8 +17,9 @@ namespace fp {
 // the image are left out of both the sum and the divisor.
 std::uint8_t OrientedMean(const Image& source, int x, int y, int orientation);
 
-// OrientedMean over one source image, for loops that visit many of its pixels: the kernels'
-// taps are turned into offsets within the image once. The source must outlive it.
+// OrientedMean over one source image, for loops that visit many of its pixels: the image is
+// copied once into a buffer with zero margins, so that every kernel reads it the same way, the
+// image's sides only changing the divisor. The source must outlive it.
 class OrientedMeans {
  public:
   explicit OrientedMeans(const Image& source);
@@ -24,48 +28,36 @@ class OrientedMeans {
   // image's width): At for every pixel of the row, a run of equal orientations at a time.
   void SmoothRow(int y, const std::uint8_t* maskRow, std::uint8_t* out) const;
 
-  std::uint8_t At(int x, int y, int orientation) const {
-    const bool interior = x >= kKernelReach && y >= kKernelReach &&
-                          x < source_.width() - kKernelReach && y < source_.height() - kKernelReach;
-    if (!interior) return NearEdge(x, y, orientation);
-    const std::uint8_t* centre = source_.row(y) + x;
-    if (orientation < 0 || orientation >= kOrientationCount) return InteriorMean3x3(centre);
-    const Kernel& kernel = kernels_[orientation];
-    int sum = kernel.centre * centre[0];
-    for (int i = 0; i < kernel.tapCount; ++i) {
-      const Tap tap = kernel.taps[i];
-      sum += tap.weight * (centre[tap.offset] + centre[-tap.offset]);
-    }
-    return static_cast<std::uint8_t>(sum / kKernelTotal);
-  }
+  std::uint8_t At(int x, int y, int orientation) const;
 
  private:
-  struct Tap {
-    int offset;  // dy x width + dx
-    int weight;
-    int dx;
-    int dy;
-  };
-  struct Kernel {
-    int centre;
-    int tapCount;
-    std::array<Tap, kKernelMaxTaps> taps;
-  };
+  // The buffer's margins: kKernelReach rows above and below and columns on the left, and on
+  // the right as far as a kernel segment reads.
+  static constexpr int kLeftMargin = kKernelReach;
+  static constexpr int kTopMargin = kKernelReach;
 
-  // Within kKernelReach of the image's sides: only the taps inside it count.
-  std::uint8_t NearEdge(int x, int y, int orientation) const;
-
-  std::uint8_t InteriorMean3x3(const std::uint8_t* centre) const {
-    const int width = source_.width();
-    int sum = 0;
-    for (const std::uint8_t* row : {centre - width, centre, centre + width}) {
-      sum += row[-1] + row[0] + row[1];
-    }
-    return static_cast<std::uint8_t>(sum / 9);
+  // Pixel (x, y) in a buffer laid out as the padded image.
+  const std::uint8_t* Padded(const std::vector<std::uint8_t>& buffer, int x, int y) const {
+    return buffer.data() + static_cast<std::size_t>(y + kTopMargin) * stride_ + kLeftMargin + x;
   }
+  // Every kernel around (x, y) lies within the image.
+  bool IsInterior(int x, int y) const {
+    return x >= kKernelReach && y >= kKernelReach && x < source_.width() - kKernelReach &&
+           y < source_.height() - kKernelReach;
+  }
+  // SmoothRow over the pixels begin..end-1, interior or not.
+  void SmoothRuns(int y, const std::uint8_t* maskRow, int begin, int end, bool interior,
+                  std::uint8_t* out) const;
+  std::uint8_t InteriorMean3x3(int x, int y) const;
 
   const Image& source_;
-  std::array<Kernel, kOrientationCount> kernels_;
+  int stride_;
+  std::vector<std::uint8_t> padded_;
+  // 1 inside the image and 0 in the margins, laid out as padded_: summed with a kernel's
+  // weights, it gives the divisor.
+  std::vector<std::uint8_t> inside_;
+  // Segment i of orientation t reads at Padded(x, y) + offsets_[t][i].
+  std::array<std::array<int, kMaxKernelSegments>, kOrientationCount> offsets_;
 };
 
 }  // namespace fp

@@ -31,18 +31,39 @@ constexpr Offset kFirstPattern[8] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, 1},
 constexpr Offset kSecondPattern[8] = {{1, 1},   {1, 0},  {1, -1}, {0, -1},
                                       {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}};
 
-// Two rows as they were when a sub-pass began, the one above the row being thinned and that row.
+// Two rows as they were when a sub-pass began, the one above the row being thinned and that row,
+// and the neighbourhood index of every pixel of the row.
 struct RowsBefore {
   explicit RowsBefore(int width)
-      : above(static_cast<std::size_t>(width)), here(static_cast<std::size_t>(width)) {}
-  std::vector<std::uint8_t> above, here;
+      : above(static_cast<std::size_t>(width)),
+        here(static_cast<std::size_t>(width)),
+        index(static_cast<std::size_t>(width)) {}
+  std::vector<std::uint8_t> above, here, index;
 };
+
+// The pattern's index of pixels 1 .. width - 2 of the row between up and down: bit 7 - k set
+// when neighbour k is a ridge pixel. A loop over the whole row, which the compiler vectorises.
+template <const Offset (&kPattern)[8]>
+void NeighbourhoodIndexes(const std::uint8_t* __restrict up, const std::uint8_t* __restrict mid,
+                          const std::uint8_t* __restrict down, int width,
+                          std::uint8_t* __restrict index) {
+  const std::uint8_t* rows[3] = {up, mid, down};
+  const auto bit = [&rows](int k, int x) {
+    const Offset offset = kPattern[k];
+    return rows[1 + offset.dy][x + offset.dx] == kRidgePixel ? std::uint8_t(0x80 >> k)
+                                                             : std::uint8_t{0};
+  };
+  for (int x = 1; x < width - 1; ++x) {
+    index[x] = static_cast<std::uint8_t>(bit(0, x) | bit(1, x) | bit(2, x) | bit(3, x) | bit(4, x) |
+                                         bit(5, x) | bit(6, x) | bit(7, x));
+  }
+}
 
 // One sub-pass over the rows whose flag is still clear; true when it deleted a pixel. Every
 // test reads the image as it was when the sub-pass began: the row above from its copy, the row
 // itself from its copy, the row below still untouched.
-bool SubPass(Image& image, const Offset (&pattern)[8], std::vector<std::uint8_t>& rowDone,
-             RowsBefore& before) {
+template <const Offset (&kPattern)[8]>
+bool SubPass(Image& image, std::vector<std::uint8_t>& rowDone, RowsBefore& before) {
   const int width = image.width();
   bool deleted = false;
   std::copy_n(image.row(0), width, before.above.begin());
@@ -50,15 +71,13 @@ bool SubPass(Image& image, const Offset (&pattern)[8], std::vector<std::uint8_t>
     std::copy_n(image.row(y), width, before.here.begin());
     if (!rowDone[y]) {
       rowDone[y] = 1;
-      const std::uint8_t* rows[3] = {before.above.data(), before.here.data(), image.row(y + 1)};
+      const std::uint8_t* here = before.here.data();
+      const std::uint8_t* index = before.index.data();
+      NeighbourhoodIndexes<kPattern>(before.above.data(), here, image.row(y + 1), width,
+                                     before.index.data());
       std::uint8_t* row = image.row(y);
       for (int x = 1; x < width - 1; ++x) {
-        if (rows[1][x] != kRidgePixel) continue;
-        int index = 0;
-        for (const Offset offset : pattern) {
-          index = (index << 1) | (rows[1 + offset.dy][x + offset.dx] == kRidgePixel ? 1 : 0);
-        }
-        if (kDeletable[index]) {
+        if (here[x] == kRidgePixel && kDeletable[index[x]]) {
           row[x] = kClearPixel;
           rowDone[y] = 0;
           deleted = true;
@@ -77,8 +96,8 @@ Image ThinRidges(Image binary, int iterations) {
   std::vector<std::uint8_t> secondDone(binary.height(), 0);
   RowsBefore before(binary.width());
   for (int i = 0; i < iterations; ++i) {
-    const bool first = SubPass(binary, kFirstPattern, firstDone, before);
-    const bool second = SubPass(binary, kSecondPattern, secondDone, before);
+    const bool first = SubPass<kFirstPattern>(binary, firstDone, before);
+    const bool second = SubPass<kSecondPattern>(binary, secondDone, before);
     if (!first && !second) break;
   }
   return binary;

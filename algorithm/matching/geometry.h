@@ -47,10 +47,13 @@ constexpr int IntegerDistance(std::int64_t a, std::int64_t b) {
 constexpr int VectorDirection(std::int64_t dx, std::int64_t dy) {
   std::int64_t e = dy < 0 ? -dy : dy;
   std::int64_t f = dx < 0 ? -dx : dx;
-  while (e > 49 || f > 49) {
-    e /= 2;
-    f /= 2;
-  }
+  // Both halved, as often as it takes to bring the larger to 49 or below: at least as often
+  // as leaves it below 64, then at most twice more.
+  const auto larger = static_cast<std::uint64_t>(e > f ? e : f);
+  int halvings = std::bit_width(larger) > 6 ? static_cast<int>(std::bit_width(larger)) - 6 : 0;
+  while ((larger >> halvings) > 49) ++halvings;
+  e >>= halvings;
+  f >>= halvings;
   int g = kArctangent[e][f];
   if (dx < 1) {
     g = dy < 1 ? 120 + g : 120 - g;

@@ -21,13 +21,13 @@ int Compare(const FPAlgContext& context, std::span<const std::uint8_t> probeReco
   if (DecodeFeatureRecord(probeRecord, probe.feature) < 0) return kStatusMalformedRecord;
   if (DecodeFeatureRecord(galleryRecord, gallery.feature) < 0) return kStatusMalformedRecord;
   PrepareProbePairs(probe, context, work.selection);
-  working.feature = gallery.feature;
+  CopyFeatureInUse(gallery.feature, working);
   PrepareGalleryPairs(context, probe.pairs.longestPlusOne, working, probe.coreIndex >= 0);
   std::int64_t score = ScorePairs(probe, working, context.matchThreshold, result, context, work);
 
   if (context.rescoreLow <= score && score <= context.rescoreHigh) {
     PrepareProbePairs(gallery, context, work.selection);
-    working.feature = probe.feature;
+    CopyFeatureInUse(probe.feature, working);
     PrepareGalleryPairs(context, gallery.pairs.longestPlusOne, working, gallery.coreIndex >= 0);
     score =
         (score + ScorePairs(gallery, working, context.matchThreshold, nullptr, context, work)) / 2;

@@ -39,6 +39,34 @@ MatchWorkArea* EnsureMatchWorkArea(FPAlgContext& context) {
   return context.matchWork;
 }
 
+void CopyFeatureInUse(const DecodedFeature& source, MatchSide& side) {
+  DecodedFeature& f = side.feature;
+  f.imageQuality = source.imageQuality;
+  f.minutiaCount = source.minutiaCount;
+  const auto copyInUse = [](const int* from, int count, int* to) {
+    std::copy_n(from, std::clamp(count, 0, kMaxMinutiae), to);
+  };
+  copyInUse(source.minutiaX, source.minutiaCount, f.minutiaX);
+  copyInUse(source.minutiaY, source.minutiaCount, f.minutiaY);
+  copyInUse(source.minutiaDirection, source.minutiaCount, f.minutiaDirection);
+  copyInUse(source.minutiaType, source.minutiaCount, f.minutiaType);
+  copyInUse(source.minutiaQuality, source.minutiaCount, f.minutiaQuality);
+  f.singularCount = source.singularCount;
+  const int singular = std::clamp(source.singularCount, 0, kMaxSingularPoints);
+  std::copy_n(source.singularX, singular, f.singularX);
+  std::copy_n(source.singularY, singular, f.singularY);
+  std::copy_n(source.singularDirection, singular, f.singularDirection);
+  std::copy_n(source.singularType, singular, f.singularType);
+  // A decoded map is background beyond its rows, and the scoring changes only the square of its
+  // larger side.
+  f.mapColumns = source.mapColumns;
+  f.mapRows = source.mapRows;
+  const int square = std::clamp(std::max(source.mapColumns, source.mapRows), 0, int{kMaxMapSide});
+  const int rows = std::max(side.mapRowsInUse, square);
+  std::copy_n(&source.map[0][0], static_cast<std::size_t>(rows) * kMaxMapSide, &f.map[0][0]);
+  side.mapRowsInUse = square;
+}
+
 void PrepareProbePairs(MatchSide& probe, const FPAlgContext& context, PairSelection& selection) {
   BuildProbePairs(probe.feature, context.maxProbePairs, context.maxPairLength,
                   context.minPairLength, probe.pairs, selection);

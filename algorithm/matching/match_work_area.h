@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "algorithm/matching/candidate.h"
+#include "algorithm/matching/close_entries_sse2.h"
 #include "algorithm/matching/one_to_one.h"
 #include "algorithm/matching/pair_table.h"
 #include "algorithm/matching/rotation.h"
@@ -25,30 +26,28 @@ struct MatchSide {
   int coreDistance[kMaxMinutiae] = {};
   int centreX = 0;  // centre of the minutiae, set for the side that is turned
   int centreY = 0;
+  // The map rows from 0 that may hold other than background (the map starts zero-filled).
+  int mapRowsInUse = kMaxMapSide;
 };
 
-// A gallery pair entry as the candidate search first tests it, kept in bucket order.
-struct BucketedEntry {
-  int length;
-  int firstAngle;
-  int secondAngle;
-  std::int32_t index;  // in the gallery's pair table
-};
+// Makes side's feature a copy of source as far as the scoring reads it: the counts, the
+// minutiae and singular points in use and the whole orientation map, copying only the map rows
+// that either may hold other than background.
+void CopyFeatureInUse(const DecodedFeature& source, MatchSide& side);
 
 struct MatchWorkArea {
   MatchSide probe;
   MatchSide gallery;  // as decoded
   MatchSide working;  // the gallery (or in the second scoring the probe) turned and moved
   PairSelection selection;
-  // The turned side's entries bucket after bucket; bucket b is [bucketStart[b], bucketStart[b+1]).
-  std::vector<BucketedEntry> galleryByBucket;
-  std::array<std::int32_t, kAngleBuckets + 1> bucketStart{};
+  // The turned side's entries in the order of its pair table's buckets.
+  LaidOutEntries galleryByBucket;
   std::vector<Candidate> candidates;
   std::vector<Candidate> kept;  // the agreeing candidates, then those that coincide
   OneToOneScratch oneToOne;
   std::array<std::int64_t, kDirections> rotationVotes{};
-  std::array<std::int64_t, kTranslationBins> xVotes{};
-  std::array<std::int64_t, kTranslationBins> yVotes{};
+  ShiftVotes xVotes;
+  ShiftVotes yVotes;
   std::array<std::uint8_t, kDirections> rotationMask{};
   // One flag per (probe minutia, gallery minutia): that pair is already in the result.
   std::vector<std::uint8_t> recorded;

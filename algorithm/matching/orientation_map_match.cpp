@@ -12,9 +12,9 @@ namespace {
 
 using MapCells = std::uint8_t[kMaxMapSide][kMaxMapSide];
 
-// Keeps a copy of the n x n corner and sets it to background.
+// Keeps a copy of the n x n corner (within the first n rows) and sets it to background.
 void TakeCorner(DecodedFeature& feature, int n, MapCells& copy) {
-  std::memcpy(copy, feature.map, sizeof(copy));
+  std::memcpy(copy, feature.map, sizeof(copy[0]) * static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) std::memset(feature.map[i], kMapBackground, n);
 }
 

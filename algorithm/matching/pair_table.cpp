@@ -1,6 +1,7 @@
 #include "algorithm/matching/pair_table.h"
 
 #include <algorithm>
+#include <array>
 
 #include "algorithm/matching/geometry.h"
 
@@ -24,14 +25,19 @@ bool SurelyAtOrBeyond(const DecodedFeature& feature, int j, int k, int limit) {
   return dx * dx + dy * dy >= std::int64_t{limit} * limit;
 }
 
-void ClearBuckets(PairTable& table) {
-  table.entries.clear();
-  for (std::vector<std::int32_t>& bucket : table.buckets) bucket.clear();
-}
-
-void AddEntry(PairTable& table, const PairEntry& entry) {
-  table.buckets[entry.firstAngle].push_back(static_cast<std::int32_t>(table.entries.size()));
-  table.entries.push_back(entry);
+// Sorts the entry indexes into their first angles' buckets, keeping their order in each.
+void FillBuckets(PairTable& table) {
+  std::array<std::int32_t, kAngleBuckets + 1>& start = table.bucketStart;
+  start.fill(0);
+  for (const PairEntry& entry : table.entries) ++start[entry.firstAngle + 1];
+  for (int b = 0; b < kAngleBuckets; ++b) start[b + 1] += start[b];
+  table.bucketed.resize(table.entries.size());
+  std::array<std::int32_t, kAngleBuckets> next;
+  std::copy_n(start.begin(), kAngleBuckets, next.begin());
+  for (std::size_t i = 0; i < table.entries.size(); ++i) {
+    table.bucketed[static_cast<std::size_t>(next[table.entries[i].firstAngle]++)] =
+        static_cast<std::int32_t>(i);
+  }
 }
 
 // Shortest first; pairs of equal length come in the reverse of their order.
@@ -83,22 +89,23 @@ int BuildProbePairs(const DecodedFeature& feature, int maxPairs, int maxLength, 
     selection.pairs.resize(budget);
   }
 
-  ClearBuckets(table);
+  table.entries.clear();
   table.longestPlusOne = 0;
   for (const PairSelection::Pair& pair : selection.pairs) {
     table.longestPlusOne = std::max(table.longestPlusOne, pair.length + 1);
     PairEntry entry{pair.length, 0, 0, 0, pair.first, pair.second};
     FillPairRecord(feature, entry);
-    AddEntry(table, entry);
-    AddEntry(table, {entry.length, entry.lineDirection, entry.secondAngle, entry.firstAngle,
-                     entry.second, entry.first});
+    table.entries.push_back(entry);
+    table.entries.push_back({entry.length, entry.lineDirection, entry.secondAngle, entry.firstAngle,
+                             entry.second, entry.first});
   }
+  FillBuckets(table);
   return static_cast<int>(table.entries.size());
 }
 
 int BuildGalleryPairs(const DecodedFeature& feature, int maxPairs, int limit, int minLength,
                       PairTable& table) {
-  ClearBuckets(table);
+  table.entries.clear();
   const std::size_t room = static_cast<std::size_t>(std::clamp(maxPairs, 0, kMaxPairEntries));
   for (int j = 0; j < feature.minutiaCount && table.entries.size() < room; ++j) {
     for (int k = j + 1; k < feature.minutiaCount && table.entries.size() < room; ++k) {
@@ -107,10 +114,11 @@ int BuildGalleryPairs(const DecodedFeature& feature, int maxPairs, int limit, in
       if (length > minLength && length < limit) {
         PairEntry entry{length, 0, 0, 0, j, k};
         FillPairRecord(feature, entry);
-        AddEntry(table, entry);
+        table.entries.push_back(entry);
       }
     }
   }
+  FillBuckets(table);
   return static_cast<int>(table.entries.size());
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "algorithm/record/decoded_feature.h"
@@ -25,9 +26,17 @@ struct PairEntry {
 
 struct PairTable {
   std::vector<PairEntry> entries;
-  // Entry indexes by first angle, each bucket in the order the entries were written.
-  std::array<std::vector<std::int32_t>, kAngleBuckets> buckets;
+  // Entry indexes by first angle, bucket after bucket, each bucket in the order the entries
+  // were written: bucket b is bucketed[bucketStart[b]] up to bucketed[bucketStart[b + 1]].
+  std::vector<std::int32_t> bucketed;
+  std::array<std::int32_t, kAngleBuckets + 1> bucketStart{};
   int longestPlusOne = 0;  // longest pair length kept plus 1; set by the probe form only
+
+  std::span<const std::int32_t> Bucket(int b) const {
+    return std::span<const std::int32_t>(bucketed).subspan(
+        static_cast<std::size_t>(bucketStart[b]),
+        static_cast<std::size_t>(bucketStart[b + 1] - bucketStart[b]));
+  }
 };
 
 // Room reused by BuildProbePairs.

@@ -68,17 +68,18 @@ int PairSimilarity(const MatchSide& a, const PairEntry& p, const MatchSide& c, c
   return static_cast<int>(std::clamp<std::int64_t>(s, 0, kMaxCandidateSimilarity));
 }
 
-// Lays the entries of C's buckets out one after another, as the candidate search walks them.
-void LayOutBuckets(const PairTable& table, MatchWorkArea& work) {
-  work.galleryByBucket.clear();
-  for (int b = 0; b < kAngleBuckets; ++b) {
-    work.bucketStart[b] = static_cast<std::int32_t>(work.galleryByBucket.size());
-    for (const std::int32_t gi : table.buckets[b]) {
-      const PairEntry& g = table.entries[gi];
-      work.galleryByBucket.push_back({g.length, g.firstAngle, g.secondAngle, gi});
-    }
+// Lays out what the candidate search first tests of C's entries, in the table's bucket order.
+void LayOutBuckets(const PairTable& table, LaidOutEntries& laidOut) {
+  const std::size_t count = table.bucketed.size() + kCloseEntriesSlack;
+  laidOut.length.resize(count);
+  laidOut.firstAngle.resize(count);
+  laidOut.secondAngle.resize(count);
+  for (std::size_t i = 0; i < table.bucketed.size(); ++i) {
+    const PairEntry& g = table.entries[static_cast<std::size_t>(table.bucketed[i])];
+    laidOut.length[i] = static_cast<std::int16_t>(g.length);
+    laidOut.firstAngle[i] = static_cast<std::int16_t>(g.firstAngle);
+    laidOut.secondAngle[i] = static_cast<std::int16_t>(g.secondAngle);
   }
-  work.bucketStart[kAngleBuckets] = static_cast<std::int32_t>(work.galleryByBucket.size());
 }
 
 // Finds the candidates and their rotation votes; returns the sum of every probe entry's best
@@ -87,7 +88,7 @@ std::int64_t CollectCandidates(const MatchSide& a, const MatchSide& c, const FPA
                                MatchWorkArea& work) {
   work.candidates.clear();
   work.rotationVotes.fill(0);
-  LayOutBuckets(c.pairs, work);
+  LayOutBuckets(c.pairs, work.galleryByBucket);
   const bool coreWeighting = a.coreFlag && c.coreFlag;
   const int h = std::max(context.pairAngleTolerance, 0);
   const int r = context.pairLengthTolerance;
@@ -95,39 +96,33 @@ std::int64_t CollectCandidates(const MatchSide& a, const MatchSide& c, const FPA
   const int span = h >= kAngleBuckets / 2 ? kAngleBuckets : 2 * h;
   const int* dirA = a.feature.minutiaDirection;
   const int* dirC = c.feature.minutiaDirection;
-  const BucketedEntry* laidOut = work.galleryByBucket.data();
+  const LaidOutEntries& laidOut = work.galleryByBucket;
   std::int64_t sum = 0;
   for (int b = 0; b < kAngleBuckets; ++b) {
     const int firstBucket = ((b - h % kAngleBuckets) + kAngleBuckets) % kAngleBuckets;
-    for (const std::int32_t pi : a.pairs.buckets[b]) {
+    for (const std::int32_t pi : a.pairs.Bucket(b)) {
       const PairEntry& p = a.pairs.entries[pi];
       int best = 0;
+      // PairSimilarity's first tests have passed for the laid-out entry i.
+      const auto visit = [&](int i) {
+        const std::int32_t gi = c.pairs.bucketed[static_cast<std::size_t>(i)];
+        const PairEntry& g = c.pairs.entries[gi];
+        const int s = PairSimilarity(a, p, c, g, context, coreWeighting);
+        if (s <= 0) return;
+        best = std::max(best, s);
+        if (work.candidates.size() == kMaxCandidates) return;
+        work.candidates.push_back({static_cast<std::int8_t>(s), gi, pi});
+        work.rotationVotes[DirectionDifference(dirA[p.first], dirC[g.first])] += s;
+        work.rotationVotes[DirectionDifference(dirA[p.second], dirC[g.second])] += s;
+      };
       // The buckets visited lie in at most two runs of the laid-out entries, the second when
       // they wrap past the last bucket.
       const int lastBucket = firstBucket + span;
-      const BucketedEntry* runs[2][2] = {
-          {laidOut + work.bucketStart[firstBucket],
-           laidOut + work.bucketStart[std::min(lastBucket, kAngleBuckets)]},
-          {laidOut, laidOut + work.bucketStart[std::max(lastBucket - kAngleBuckets, 0)]}};
-      for (const auto& [begin, end] : runs) {
-        for (const BucketedEntry* entry = begin; entry != end; ++entry) {
-          // PairSimilarity's first tests, on what the laid-out entry holds.
-          if (std::abs(p.length - entry->length) >= r ||
-              AngleGap(p.firstAngle, entry->firstAngle) >= h ||
-              AngleGap(p.secondAngle, entry->secondAngle) >= h) {
-            continue;
-          }
-          const std::int32_t gi = entry->index;
-          const PairEntry& g = c.pairs.entries[gi];
-          const int s = PairSimilarity(a, p, c, g, context, coreWeighting);
-          if (s <= 0) continue;
-          best = std::max(best, s);
-          if (work.candidates.size() == kMaxCandidates) continue;
-          work.candidates.push_back({static_cast<std::int8_t>(s), gi, pi});
-          work.rotationVotes[DirectionDifference(dirA[p.first], dirC[g.first])] += s;
-          work.rotationVotes[DirectionDifference(dirA[p.second], dirC[g.second])] += s;
-        }
-      }
+      const auto& start = c.pairs.bucketStart;
+      ForEachCloseEntry(laidOut, start[firstBucket], start[std::min(lastBucket, kAngleBuckets)],
+                        p.length, p.firstAngle, p.secondAngle, r, h, visit);
+      ForEachCloseEntry(laidOut, 0, start[std::max(lastBucket - kAngleBuckets, 0)], p.length,
+                        p.firstAngle, p.secondAngle, r, h, visit);
       sum += best;
     }
   }
@@ -161,16 +156,16 @@ void VoteTranslation(const PairEntry& g, const PairEntry& p, const DecodedFeatur
   const auto near = [](int d) { return std::abs(d) < kTranslationOffset; };
   if (std::abs(dx1 - dx2) >= r || std::abs(dy1 - dy2) >= r) return;
   if (!near(dx1) || !near(dx2) || !near(dy1) || !near(dy2)) return;
-  work.xVotes[(dx1 + dx2) / 2 + kTranslationOffset] += s;
-  work.yVotes[(dy1 + dy2) / 2 + kTranslationOffset] += s;
+  work.xVotes.Add((dx1 + dx2) / 2 + kTranslationOffset, s);
+  work.yVotes.Add((dy1 + dy2) / 2 + kTranslationOffset, s);
 }
 
 // Keeps the agreeing candidates whose lines still agree after the turn and lets them vote.
 void FindAgreeing(const MatchSide& a, const MatchSide& c, const FPAlgContext& context,
                   MatchWorkArea& work) {
   work.kept.clear();
-  work.xVotes.fill(0);
-  work.yVotes.fill(0);
+  work.xVotes.Clear();
+  work.yVotes.Clear();
   const std::vector<Candidate>& candidates = work.candidates;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const PairEntry& g = c.pairs.entries[candidates[i].gallery];
@@ -254,8 +249,8 @@ int ScorePairs(const MatchSide& a, MatchSide& c, int threshold, MatchResult* res
   FindAgreeing(a, c, context, work);
   if (!passes(SumBestPerProbeEntry(work.kept), e)) return 0;
 
-  const int dx = EstimateShift(work.xVotes);
-  const int dy = EstimateShift(work.yVotes);
+  const int dx = work.xVotes.Shift();
+  const int dy = work.yVotes.Shift();
   MoveGallery(c.feature, dx, dy);
   MapSimilarity map{1, 1};
   if (mapFactor) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -79,6 +81,55 @@ TEST(PixelOrientation, StripesGiveTheirOrientation) {
                           [](std::uint8_t v) { return v == kUndefinedOrientation; }));
   EXPECT_TRUE(std::all_of(uniform.clarity.pixels().begin(), uniform.clarity.pixels().end(),
                           [](std::uint8_t v) { return v == kUnclear; }));
+}
+
+// The field from running sums against each window summed afresh, for windows from a single
+// pixel to wider than the image, with column sums in 16 bits and beyond, for both kinds of
+// difference.
+TEST(PixelOrientation, AgreesWithTheSumsOfEveryWindow) {
+  const auto cells = [](const Image& grey, int x, int y, bool squared) {
+    std::array<std::int64_t, 4> cell{};
+    const int deltas[4][2] = {{1, 0}, {1, 1}, {0, 1}, {1, -1}};  // h, down-right, v, up-right
+    for (int k = 0; k < 4; ++k) {
+      for (const int side : {1, -1}) {
+        const int d = grey.at(x, y) - grey.at(x + side * deltas[k][0], y + side * deltas[k][1]);
+        cell[k] += squared ? d * d : std::abs(d);
+      }
+    }
+    return cell;
+  };
+  std::uint32_t state = 5;
+  Image grey(70, 17);
+  for (auto& pixel : grey.pixels()) {
+    state = state * 1103515245u + 12345u;
+    pixel = static_cast<std::uint8_t>(128 + static_cast<int>(state >> 27) * 4 - 60);
+  }
+  for (const bool squared : {false, true}) {
+    for (const int w : {0, 1, 2, 5, 11, 63, 64, 100}) {
+      const DifferenceKind kind = squared ? DifferenceKind::kSquared : DifferenceKind::kAbsolute;
+      const std::int64_t flatLimit = squared ? kNoFlatLimit : PixelFlatLimit(w, 3);
+      const PixelOrientationField field = EstimatePixelOrientations(grey, w, kind, flatLimit);
+      const Image orientationOnly = EstimatePixelOrientationsOnly(grey, w, kind);
+      for (int y = 0; y < grey.height(); ++y) {
+        for (int x = 0; x < grey.width(); ++x) {
+          std::array<std::int64_t, 4> sum{};
+          for (int j = std::max(y - w, 1); j <= std::min(y + w, grey.height() - 2); ++j) {
+            for (int i = std::max(x - w, 1); i <= std::min(x + w, grey.width() - 2); ++i) {
+              const auto cell = cells(grey, i, j, squared);
+              for (int k = 0; k < 4; ++k) sum[k] += cell[k];
+            }
+          }
+          const auto scaled = [&](std::int64_t s) { return squared ? s / 2 : s * 71 / 100; };
+          const OrientationEstimate expected =
+              EstimateOrientation(sum[0], sum[2], scaled(sum[1]), scaled(sum[3]), flatLimit);
+          ASSERT_EQ(field.orientation.at(x, y), expected.orientation)
+              << squared << " w " << w << " at " << x << "," << y;
+          ASSERT_EQ(field.clarity.at(x, y), expected.clarity);
+          ASSERT_EQ(orientationOnly.at(x, y), expected.orientation);
+        }
+      }
+    }
+  }
 }
 
 TEST(PixelOrientation, FlatLimitCountsTheWholeWindow) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "algorithm/extraction/dilate_foreground_mask.h"
@@ -112,6 +113,29 @@ TEST(OrientedMean, UndefinedOrientationTakesTheClippedThreeByThreeMean) {
   const Image image = Texture(8, 8);
   const int corner = image.at(0, 0) + image.at(1, 0) + image.at(0, 1) + image.at(1, 1);
   EXPECT_EQ(OrientedMean(image, 0, 0, kUndefinedOrientation), corner / 4);
+}
+
+// The whole-image smoothing against the pixel-by-pixel mean, for every orientation (and an
+// undefined one) at every pixel, on images wider and narrower than a kernel.
+TEST(OrientedSmoothing, AgreesWithTheOrientedMeanAtEveryPixel) {
+  for (const auto& [width, height] : {std::pair{40, 31}, std::pair{13, 13}, std::pair{5, 9},
+                                      std::pair{1, 20}, std::pair{17, 2}}) {
+    const Image image = Texture(width, height);
+    for (int orientation = 0; orientation <= kOrientationCount; ++orientation) {
+      Image mask(width, height);
+      for (auto& byte : mask.pixels()) byte = static_cast<std::uint8_t>(0x80 | orientation);
+      const Image smoothed = SmoothAlongOrientation(image, mask);
+      const OrientedMeans means(image);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const int expected = OrientedMean(image, x, y, orientation);
+          ASSERT_EQ(smoothed.at(x, y), expected)
+              << width << "x" << height << " t " << orientation << " at " << x << "," << y;
+          ASSERT_EQ(means.At(x, y, orientation), expected);
+        }
+      }
+    }
+  }
 }
 
 TEST(OrientedSmoothing, FollowsTheMaskOrientationAndKeepsUniformImages) {

@@ -38,8 +38,11 @@ TEST(PairTable, EntriesDescribeThePairFromBothEnds) {
   EXPECT_EQ(back.firstAngle, forward.secondAngle);
   EXPECT_EQ(back.secondAngle, forward.firstAngle);
   EXPECT_EQ(back.lineDirection, forward.lineDirection);
-  EXPECT_EQ(table.buckets[10], std::vector<std::int32_t>{0});
-  EXPECT_EQ(table.buckets[190], std::vector<std::int32_t>{1});
+  const auto bucket = [&table](int b) {
+    return std::vector<std::int32_t>(table.Bucket(b).begin(), table.Bucket(b).end());
+  };
+  EXPECT_EQ(bucket(10), std::vector<std::int32_t>{0});
+  EXPECT_EQ(bucket(190), std::vector<std::int32_t>{1});
   EXPECT_EQ(table.longestPlusOne, forward.length + 1);
 }
 

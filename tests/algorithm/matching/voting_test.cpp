@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "algorithm/matching/rotation.h"
 #include "algorithm/matching/translation.h"
@@ -70,6 +72,32 @@ TEST(EstimateShift, TakesTheCentroidOfTheSmoothedPeak) {
   votes.fill(0);
   votes[2] = 50;  // below the smoothed range: only the sums at 5..7 see it
   EXPECT_EQ(EstimateShift(votes), 6 - kTranslationOffset);
+}
+
+// A histogram reused from comparison to comparison agrees with a fresh one, wherever its votes
+// fall: near the ends, spread out, or none at all.
+TEST(ShiftVotes, AgreeWithTheWholeHistogramAfterEveryClear) {
+  // clang-format off
+  const std::vector<std::vector<std::pair<int, int>>> rounds = {
+      {{1030, 9}, {990, 5}},
+      {{980, 2}, {1040, 3}},  // spans the bins of the round before
+      {},
+      {{2, 50}, {3, 1}},
+      {{2040, 7}, {2047, 3}, {1500, 2}},
+      {{1000, 9}, {1001, 9}},
+      {{0, 4}, {2047, 4}, {1024, 1}},
+  };
+  // clang-format on
+  ShiftVotes reused;
+  for (const auto& round : rounds) {
+    reused.Clear();
+    std::array<std::int64_t, kTranslationBins> votes{};
+    for (const auto& [bin, count] : round) {
+      reused.Add(bin, count);
+      votes[static_cast<std::size_t>(bin)] += count;
+    }
+    EXPECT_EQ(reused.Shift(), EstimateShift(votes)) << round.size() << " votes";
+  }
 }
 
 }  // namespace
