@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/module.h"
-#include "platform/win32/unique_resource.h"
 #include "simulators/module_state.h"
 #include "simulators/usb_presence.h"
 #include "tests/capture_control/frontends/activex/activex_fixture.h"
 #include "tests/platform/ole/test_container.h"
 #include "tests/printgen/print_generator.h"
 #include "tests/testing/message_pump.h"
+#include "tests/testing/register_server.h"
 
 namespace fp::activex::testing {
 namespace {
@@ -30,21 +29,6 @@ constexpr auto kCaptureLimit = 60s;
 constexpr DISPID kGotFeature = 1;
 constexpr DISPID kGotTempImage = 2;
 constexpr DISPID kStateChange = 5;
-
-using AtlAxWinInitFunction = BOOL(WINAPI*)();
-using AtlAxCreateControlExFunction = HRESULT(WINAPI*)(LPCOLESTR, HWND, IStream*, IUnknown**,
-                                                      IUnknown**, REFIID, IUnknown*);
-
-void Register(const wchar_t* name) {
-  const std::wstring folder = win32::ModuleFolder(nullptr);
-  win32::UniqueLibrary library(::LoadLibraryW((folder + L"\\" + name).c_str()));
-  ASSERT_TRUE(library);
-  using Entry = HRESULT(STDAPICALLTYPE*)();
-  const auto entry = reinterpret_cast<Entry>(
-      reinterpret_cast<void*>(::GetProcAddress(library.get(), "DllRegisterServer")));
-  ASSERT_NE(entry, nullptr);
-  ASSERT_EQ(entry(), S_OK);
-}
 
 void QueueFinger(std::uint64_t seed, int count) {
   for (int i = 0; i < count; ++i) {
@@ -82,9 +66,9 @@ class PopupDeadline {
 class ActiveXCapture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    Register(L"ZarvoFPAPI.dll");
-    Register(L"Plindev.dll");
-    Register(L"npVQFPAPICtrl.dll");
+    for (const wchar_t* name : {L"ZarvoFPAPI.dll", L"Plindev.dll", L"npVQFPAPICtrl.dll"}) {
+      ASSERT_EQ(fp::testing::RegisterBuiltServer(name), S_OK);
+    }
   }
   void SetUp() override {
     ASSERT_TRUE(sim::ResetModule());
@@ -99,20 +83,8 @@ class ActiveXCapture : public ::testing::Test {
 
   // Embeds the control, advises the recorder and sets the mode as a page's script does.
   void Embed(const wchar_t* mode) {
-    const HMODULE atl = ::LoadLibraryW(L"atl.dll");
-    ASSERT_NE(atl, nullptr);
-    const auto init = reinterpret_cast<AtlAxWinInitFunction>(
-        reinterpret_cast<void*>(::GetProcAddress(atl, "AtlAxWinInit")));
-    const auto create = reinterpret_cast<AtlAxCreateControlExFunction>(
-        reinterpret_cast<void*>(::GetProcAddress(atl, "AtlAxCreateControlEx")));
-    ASSERT_TRUE(init && create);
-    init();
-    com::ComPtr<IUnknown> control;
-    ASSERT_EQ(
-        create(kProgId, host_.get(), nullptr, container_.put(), control.put(), IID_NULL, nullptr),
-        S_OK);
-    ASSERT_EQ(control.As(control_), S_OK);
-    ASSERT_EQ(connection_.Advise(control.get(), kEventsIid, events_.get()), S_OK);
+    ASSERT_EQ(EmbedControl(host_.get(), container_, control_), S_OK);
+    ASSERT_EQ(connection_.Advise(control_.get(), kEventsIid, events_.get()), S_OK);
     ASSERT_EQ(PutText(*control_.get(), L"CtrlType", mode), S_OK);
     ASSERT_EQ(Call(*control_.get(), L"SetOperateParam", {Text(L"0000000000")}), S_OK);
     events_->events.clear();
