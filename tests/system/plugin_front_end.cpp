@@ -1,7 +1,7 @@
 // The plug-in as a page in a browser drives it: npVQFPAPICtrl.dll loaded by the test browser
 // through its published entry points, one element per capture, every call through the
-// element's script object. Each Destroy closes the page, and the browser's books must then show
-// nothing of the plug-in's left and no misuse.
+// element's script object. Each Destroy closes the page, whose books must then show nothing of
+// the plug-in's left and no misuse, and opens a new one.
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -91,7 +91,11 @@ class PluginFrontEnd final : public FrontEnd {
     browser_.ClosePage();
     const auto leaks = browser_.Leaks();
     if (!leaks.empty()) faults_.push_back(std::to_string(leaks.size()) + " left: " + leaks.front());
-    for (const std::string& fault : browser_.faults()) faults_.push_back(fault);
+    for (std::size_t i = faultsSeen_; i < browser_.faults().size(); ++i) {
+      faults_.push_back(browser_.faults()[i]);
+    }
+    faultsSeen_ = browser_.faults().size();
+    browser_.NewPage();
   }
 
   std::string CallHostile(Random& random, const std::string& exportFolder) override {
@@ -160,6 +164,7 @@ class PluginFrontEnd final : public FrontEnd {
   int earlier_ = 0;  // announced by elements this one replaced
   Mode mode_ = Mode::Verify;
   std::vector<std::string> faults_;  // the browser's books at each Destroy
+  std::size_t faultsSeen_ = 0;
 };
 
 }  // namespace

@@ -84,6 +84,13 @@ class Shake : public ::testing::Test {
 
   // Create, open, capture, fetch, close and destroy; empty when all went well, else what did not.
   static std::string Capture(FrontEnd& frontEnd, Mode mode, Random& random) {
+    std::string failure = CaptureIn(frontEnd, mode, random);
+    frontEnd.Destroy();
+    for (const std::string& fault : frontEnd.TakeFaults()) failure += "; the host saw: " + fault;
+    return failure;
+  }
+
+  static std::string CaptureIn(FrontEnd& frontEnd, Mode mode, Random& random) {
     ResetSensor();
     if (!frontEnd.Create(mode)) return "the control was not made";
     if (!frontEnd.Open()) return "the sensor did not open";
@@ -111,8 +118,6 @@ class Shake : public ::testing::Test {
       return "one result announced " + std::to_string(frontEnd.Announcements()) + " times";
     }
     frontEnd.Close();
-    frontEnd.Destroy();
-    for (const std::string& fault : frontEnd.TakeFaults()) return "the host saw: " + fault;
     return {};
   }
 
