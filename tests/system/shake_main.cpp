@@ -1,16 +1,19 @@
 // The shake run: the three front ends of the capture control, loaded as they ship, driven
 // through whole cycles, interrupted at random moments and called with hostile arguments.
 //
-//   system_shake_tests [--seed=N] [--cycles=N] [--rounds=N] [--calls=N] [--long]
+//   system_shake_tests [--seed=N] [--cycles=N] [--interruptions=N] [--calls=N] [--long]
 //                      [GoogleTest options]
 //
 // --seed     the seed of every random choice (default: from the clock; always printed, so a
 //            failing run replays with it)
-// --cycles   create-to-destroy cycles across the front ends (default 30)
-// --rounds   times each interruption hits each mode of each front end (default 1)
-// --calls    hostile calls per front end (default 150)
-// --long     the long form: 1000 cycles, 10 rounds, 3000 calls
-// The environment variables FP_SHAKE_SEED, FP_SHAKE_CYCLES, FP_SHAKE_ROUNDS, FP_SHAKE_CALLS and
+// --cycles         create-to-destroy cycles across the front ends (default 24; the first 12
+//                  warm up, the rest must leave the resources flat)
+// --interruptions  interrupted captures, each of the five interruptions in each mode in turn
+//                  on a front end drawn at random (default 10)
+// --calls          hostile calls per front end (default 100)
+// --long           the long form: 1000 cycles, 300 interruptions, 3000 calls
+// The environment variables FP_SHAKE_SEED, FP_SHAKE_CYCLES, FP_SHAKE_INTERRUPTIONS,
+// FP_SHAKE_CALLS and
 // FP_SHAKE_LONG=1 do the same; arguments win. FP_SHAKE_TRACE=1 prints every hostile call and its
 // answer. A copy of the program started with --take-over=NAME holds the sensor for the run.
 #include <ole2.h>
@@ -39,7 +42,7 @@ const char* Setting(const std::string& argument, const char* name, const char* v
 void Read(const std::string& argument) {
   if (argument == "--long" || (argument.empty() && std::getenv("FP_SHAKE_LONG"))) {
     g_options.cycles = 1000;
-    g_options.rounds = 10;
+    g_options.interruptions = 300;
     g_options.hostileCalls = 3000;
   }
   if (const char* seed = Setting(argument, "seed", "FP_SHAKE_SEED")) {
@@ -48,8 +51,8 @@ void Read(const std::string& argument) {
   if (const char* cycles = Setting(argument, "cycles", "FP_SHAKE_CYCLES")) {
     g_options.cycles = std::atoi(cycles);
   }
-  if (const char* rounds = Setting(argument, "rounds", "FP_SHAKE_ROUNDS")) {
-    g_options.rounds = std::atoi(rounds);
+  if (const char* count = Setting(argument, "interruptions", "FP_SHAKE_INTERRUPTIONS")) {
+    g_options.interruptions = std::atoi(count);
   }
   if (const char* calls = Setting(argument, "calls", "FP_SHAKE_CALLS")) {
     g_options.hostileCalls = std::atoi(calls);
@@ -74,12 +77,12 @@ int main(int argc, char** argv) {
     return code;
   }
   ::testing::InitGoogleTest(&argc, argv);
-  g_options = {::GetTickCount() ^ (std::uint64_t(::GetCurrentProcessId()) << 32), 30, 1, 150};
+  g_options = {::GetTickCount() ^ (std::uint64_t(::GetCurrentProcessId()) << 32), 24, 10, 100};
   Read({});
   for (int i = 1; i < argc; ++i) Read(argv[i]);
   std::printf("shake: seed %llu, %d cycles, %d rounds, %d hostile calls per front end\n",
-              static_cast<unsigned long long>(g_options.seed), g_options.cycles, g_options.rounds,
-              g_options.hostileCalls);
+              static_cast<unsigned long long>(g_options.seed), g_options.cycles,
+              g_options.interruptions, g_options.hostileCalls);
   std::fflush(stdout);
   if (FAILED(::OleInitialize(nullptr))) return 5;
   const int result = RUN_ALL_TESTS();

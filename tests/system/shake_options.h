@@ -7,9 +7,9 @@ namespace fp::shake {
 
 struct ShakeOptions {
   std::uint64_t seed = 0;
-  int cycles = 0;        // create-to-destroy cycles, spread over the three front ends
-  int rounds = 0;        // repetitions of each interruption in each mode and front end
-  int hostileCalls = 0;  // hostile calls per front end
+  int cycles = 0;         // create-to-destroy cycles, spread over the three front ends
+  int interruptions = 0;  // interrupted captures: each interruption and mode in turn
+  int hostileCalls = 0;   // hostile calls per front end
 };
 
 const ShakeOptions& Options();

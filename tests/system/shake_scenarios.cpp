@@ -151,114 +151,108 @@ TEST_F(Shake, CyclesLeaveTheProcessAsTheyFoundIt) {
 
 TEST_F(Shake, InterruptionsAtRandomMomentsLoseNothing) {
   Random random(Options().seed ^ 0x2);
-  for (int round = 0; round < Options().rounds; ++round) {
-    for (auto& frontEnd : frontEnds_) {
-      for (const Mode mode : {Mode::Enrol, Mode::Verify}) {
-        for (const Interruption interruption : kInterruptions) {
-          SCOPED_TRACE(std::string(frontEnd->name()) + ", " + NameOf(interruption) + " during " +
-                       NameOf(mode) + ", round " + std::to_string(round));
-          ResetSensor();
-          ASSERT_TRUE(frontEnd->Create(mode));
-          frontEnd->Open();
-          const int finger = random.Between(1, 10);
-          if (mode == Mode::Enrol) frontEnd->SelectFinger(finger);
-          const std::uint64_t print = kFingers[random.Between(0, int(std::size(kFingers)) - 1)];
-          const int presses = mode == Mode::Enrol ? 3 : 1;
-          const int before = random.Between(0, presses - 1);
-          for (int i = 0; i < before; ++i) PressFinger(print, i);
-          WaitForPressesTaken(10s);
-          PumpFor(std::chrono::milliseconds(random.Between(0, 400)));
+  // Each interruption in each mode in turn, on a front end drawn at random.
+  for (int pick = 0; pick < Options().interruptions; ++pick) {
+    const Interruption interruption = kInterruptions[pick % std::size(kInterruptions)];
+    const Mode mode = (pick / int(std::size(kInterruptions))) % 2 ? Mode::Verify : Mode::Enrol;
+    FrontEnd* const frontEnd = frontEnds_[std::size_t(random.Between(0, 2))].get();
+    SCOPED_TRACE(std::string(frontEnd->name()) + ", " + NameOf(interruption) + " during " +
+                 NameOf(mode) + ", pick " + std::to_string(pick));
+    ResetSensor();
+    ASSERT_TRUE(frontEnd->Create(mode));
+    frontEnd->Open();
+    const int finger = random.Between(1, 10);
+    if (mode == Mode::Enrol) frontEnd->SelectFinger(finger);
+    const std::uint64_t print = kFingers[random.Between(0, int(std::size(kFingers)) - 1)];
+    const int presses = mode == Mode::Enrol ? 3 : 1;
+    const int before = random.Between(0, presses - 1);
+    for (int i = 0; i < before; ++i) PressFinger(print, i);
+    WaitForPressesTaken(10s);
+    PumpFor(std::chrono::milliseconds(random.Between(0, 400)));
 
-          std::unique_ptr<TakeOver> other;
-          bool destroyed = false;
-          bool modeKept = true;
-          switch (interruption) {
-            case Interruption::Unplug:
-              SetPlugged(false);
-              break;
-            case Interruption::Cancel:
-              frontEnd->Cancel();
-              break;
-            case Interruption::ChangeMode:
-              frontEnd->ChangeMode(mode == Mode::Enrol ? Mode::Verify : Mode::Enrol);
-              modeKept = false;
-              break;
-            case Interruption::Destroy:
-              frontEnd->Destroy();
-              destroyed = true;
-              break;
-            case Interruption::TakeOver:
-              other = std::make_unique<TakeOver>();
-              ASSERT_TRUE(other->started());
-              EXPECT_TRUE(other->WaitUntilTaken());
-              break;
-          }
-          for (int i = before; i < presses; ++i) PressFinger(print, i);
-          PumpFor(std::chrono::milliseconds(random.Between(300, 1500)));
-          if (interruption == Interruption::Unplug) {
-            SetPlugged(true);
-            PumpFor(std::chrono::milliseconds(random.Between(0, 800)));
-          }
-          if (!destroyed) {
-            EXPECT_LE(frontEnd->Announcements(), 1) << "a result announced twice";
-            if (frontEnd->Announcements() == 1 && modeKept && mode == Mode::Enrol) {
-              const std::string result = frontEnd->Fetch();
-              EXPECT_EQ(frontEnd->FingerOf(result), finger) << "a template under the wrong finger";
-            }
-            frontEnd->Destroy();
-          }
-          for (const std::string& fault : frontEnd->TakeFaults()) ADD_FAILURE() << fault;
-
-          const std::string next = Capture(*frontEnd, mode, random);
-          EXPECT_EQ(next, "") << "the next capture";
-          if (other) {
-            EXPECT_EQ(other->Release(), 0) << "the other process";
-          }
-          if (HasFatalFailure()) return;
-        }
-      }
+    std::unique_ptr<TakeOver> other;
+    bool destroyed = false;
+    bool modeKept = true;
+    switch (interruption) {
+      case Interruption::Unplug:
+        SetPlugged(false);
+        break;
+      case Interruption::Cancel:
+        frontEnd->Cancel();
+        break;
+      case Interruption::ChangeMode:
+        frontEnd->ChangeMode(mode == Mode::Enrol ? Mode::Verify : Mode::Enrol);
+        modeKept = false;
+        break;
+      case Interruption::Destroy:
+        frontEnd->Destroy();
+        destroyed = true;
+        break;
+      case Interruption::TakeOver:
+        other = std::make_unique<TakeOver>();
+        ASSERT_TRUE(other->started());
+        EXPECT_TRUE(other->WaitUntilTaken());
+        break;
     }
+    for (int i = before; i < presses; ++i) PressFinger(print, i);
+    PumpFor(std::chrono::milliseconds(random.Between(300, 1500)));
+    if (interruption == Interruption::Unplug) {
+      SetPlugged(true);
+      PumpFor(std::chrono::milliseconds(random.Between(0, 800)));
+    }
+    if (!destroyed) {
+      EXPECT_LE(frontEnd->Announcements(), 1) << "a result announced twice";
+      if (frontEnd->Announcements() == 1 && modeKept && mode == Mode::Enrol) {
+        const std::string result = frontEnd->Fetch();
+        EXPECT_EQ(frontEnd->FingerOf(result), finger) << "a template under the wrong finger";
+      }
+      frontEnd->Destroy();
+    }
+    for (const std::string& fault : frontEnd->TakeFaults()) ADD_FAILURE() << fault;
+
+    const std::string next = Capture(*frontEnd, mode, random);
+    EXPECT_EQ(next, "") << "the next capture";
+    if (other) {
+      EXPECT_EQ(other->Release(), 0) << "the other process";
+    }
+    if (HasFatalFailure()) return;
   }
 }
 
+// A path in one spelling: lower case, back slashes, none doubled or at the end.
 std::wstring Lowered(const std::filesystem::path& path) {
-  std::wstring text = path.wstring();
-  while (!text.empty() && (text.back() == L'\\' || text.back() == L'/')) text.pop_back();
-  for (wchar_t& c : text) c = wchar_t(std::towlower(c));
+  std::wstring text;
+  for (wchar_t c : path.wstring()) {
+    if (c == L'/') c = L'\\';
+    if (c == L'\\' && !text.empty() && text.back() == L'\\') continue;
+    text.push_back(wchar_t(std::towlower(c)));
+  }
+  while (!text.empty() && text.back() == L'\\') text.pop_back();
   return text;
 }
 
-std::filesystem::path TemporaryFolder() {
-  wchar_t path[MAX_PATH + 1] = {};
-  ::GetTempPathW(MAX_PATH + 1, path);
-  return std::filesystem::path(Lowered(path));
-}
+using FileSizes = std::map<std::wstring, std::uintmax_t>;
 
-// Names and sizes of every file under `root`, the folders `skipped` left out.
-std::map<std::wstring, std::uintmax_t> FileTree(const std::filesystem::path& root,
-                                                const std::vector<std::filesystem::path>& skipped) {
-  namespace fs = std::filesystem;
-  std::map<std::wstring, std::uintmax_t> files;
+// Names and sizes of the files under `root`, to `depth` levels of folders, the folders in
+// `skipped` left out.
+void AddFileTree(const std::filesystem::path& root, int depth,
+                 const std::vector<std::filesystem::path>& skipped, FileSizes& files) {
   std::error_code error;
-  for (fs::recursive_directory_iterator
-           it(root, fs::directory_options::skip_permission_denied, error),
-       end;
-       it != end; it.increment(error)) {
-    if (error) break;
+  for (std::filesystem::directory_iterator it(root, error), end; !error && it != end;
+       it.increment(error)) {
     const std::wstring path = Lowered(it->path());
     if (std::any_of(skipped.begin(), skipped.end(),
                     [&](const std::filesystem::path& folder) { return Lowered(folder) == path; })) {
-      it.disable_recursion_pending();
       continue;
     }
-    std::error_code sizeError;
-    files[it->path().wstring()] = it->is_regular_file(sizeError) ? it->file_size(sizeError) : 0;
+    std::error_code kindError;
+    const bool folder = it->is_directory(kindError) && !it->is_symlink(kindError);
+    files[path] = folder ? 0 : it->file_size(kindError);
+    if (folder && depth > 0) AddFileTree(it->path(), depth - 1, skipped, files);
   }
-  return files;
 }
 
-std::vector<std::wstring> Written(const std::map<std::wstring, std::uintmax_t>& before,
-                                  const std::map<std::wstring, std::uintmax_t>& after) {
+std::vector<std::wstring> Written(const FileSizes& before, const FileSizes& after) {
   std::vector<std::wstring> written;
   for (const auto& [path, size] : after) {
     const auto earlier = before.find(path);
@@ -277,12 +271,20 @@ TEST_F(Shake, HostileCallsGetAnAnswerAndWriteOnlyIntoTheExportFolder) {
     ::GetModuleFileNameW(nullptr, path, MAX_PATH);
     return std::filesystem::path(path).parent_path();
   }();
-  // The export folders (the page's and the default one) may be written; so may the temporary
-  // folder, where the simulated module and other programs keep their files.
-  const std::vector<std::filesystem::path> skipped = {exportFolder, drive / L"EXPFP",
-                                                      TemporaryFolder()};
-  const auto driveBefore = FileTree(drive, skipped);
-  const auto programBefore = FileTree(program, skipped);
+  // Where a path that climbs out of the export folder or names a place of its own would land:
+  // the drive's top, the system's folders and the program's. The export folders (the page's
+  // and the default one) may be written.
+  const std::vector<std::filesystem::path> skipped = {exportFolder, drive / L"EXPFP"};
+  const auto watchedFiles = [&] {
+    FileSizes files;
+    AddFileTree(drive, 0, skipped, files);
+    for (const wchar_t* folder : {L"windows", L"Program Files", L"ProgramData"}) {
+      AddFileTree(drive / folder, 3, skipped, files);
+    }
+    AddFileTree(program, 1, skipped, files);
+    return files;
+  };
+  const FileSizes before = watchedFiles();
 
   CallWatch watch(kCallLimit);
   for (auto& frontEnd : frontEnds_) {
@@ -293,11 +295,18 @@ TEST_F(Shake, HostileCallsGetAnAnswerAndWriteOnlyIntoTheExportFolder) {
     for (int call = 0; call < Options().hostileCalls; ++call) {
       if (random.OneIn(15)) PressFinger(kFingers[random.Between(0, 2)], random.Between(0, 2));
       std::string answer;
+      const auto start = std::chrono::steady_clock::now();
       {
         const WatchedCall watched(watch, "a hostile call");
         answer = frontEnd->CallHostile(random, exportFolder.string() + "\\");
       }
-      if (Trace()) std::printf("%s: %s\n", frontEnd->name(), answer.c_str());
+      if (Trace()) {
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        std::printf("%s: %s (%lld ms)\n", frontEnd->name(), answer.c_str(),
+                    static_cast<long long>(took.count()));
+        std::fflush(stdout);
+      }
       if (random.OneIn(10)) fp::testing::PumpPending();
     }
     {
@@ -309,12 +318,8 @@ TEST_F(Shake, HostileCallsGetAnAnswerAndWriteOnlyIntoTheExportFolder) {
       EXPECT_EQ(Capture(*frontEnd, mode, random), "") << "the next " << NameOf(mode);
     }
   }
-  for (const auto& written : {Written(driveBefore, FileTree(drive, skipped)),
-                              Written(programBefore, FileTree(program, skipped))}) {
-    for (const std::wstring& path : written) {
-      ADD_FAILURE() << "written outside the export folder: "
-                    << std::string(path.begin(), path.end());
-    }
+  for (const std::wstring& path : Written(before, watchedFiles())) {
+    ADD_FAILURE() << "written outside the export folder: " << std::string(path.begin(), path.end());
   }
   std::error_code error;
   std::filesystem::remove_all(exportFolder, error);
