@@ -61,7 +61,10 @@ int CapturePipeline::LastFeatureNum() const {
 void CapturePipeline::PassPendingPairs() {
   AlgorithmPairs pairs;
   if (!parameters_.TakePendingAlgorithmPairs(pairs)) return;
-  for (const auto& [code, value] : pairs) engine_->SetParameter(code, value);
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    engine_->SetParameter(pairs[i].first, pairs[i].second);
+    outlet_.Trace("m_ZarvoParaV " + std::to_string(i) + ":" + std::to_string(pairs[i].second));
+  }
 }
 
 void CapturePipeline::RestartIfWanted() {
@@ -93,10 +96,17 @@ void CapturePipeline::HandleImage(std::span<const std::uint8_t> pixels, int widt
   ++pressTimes_;
   if (state != kSensorStateImage) {
     outlet_.ImageState(captured, step_, state);
+    outlet_.Trace("ImgCallBack end1");
     RestartIfWanted();
     return;
   }
-  if (!settings.BuiltInEngine()) return;
+  outlet_.Trace("ArithFlag Begin");
+  if (!settings.BuiltInEngine()) {
+    if (settings.arithFlag == 1) outlet_.Trace("Use QN17");
+    if (settings.arithFlag == 2) outlet_.Trace("Use Zarvo and QN17");
+    return;
+  }
+  outlet_.Trace("Use Zarvo");
   if (step_ >= kTemplatePresses) step_ = 0;  // only an image that came after a press-6 template
   Record& slot = slots_[std::size_t(step_)];
   slot.fill(0);
@@ -111,6 +121,7 @@ void CapturePipeline::HandleImage(std::span<const std::uint8_t> pixels, int widt
   if (featureNum_ < settings.minFeatureNum) {
     outlet_.ImageState(captured, step_, kStateFewMinutiae);
     RestartIfWanted();
+    outlet_.Trace("ImgCallBack end2");
     return;
   }
   lastFeatureNum_ = featureNum_;
@@ -170,8 +181,12 @@ void CapturePipeline::FireWithPrefix(std::span<const std::uint8_t> record, bool 
                                      std::int32_t combo, const CaptureSettings& settings) {
   if (!wanted_) return;
   std::vector<std::uint8_t> fired;
-  if (aidIsFA_ && !settings.OmitAidPrefix()) {
-    if (record.size() > kRecordRoom - kAidPrefixSize) return;
+  if (aidIsFA_ && settings.PrefixRecords()) {
+    if (record.size() > kRecordRoom - kAidPrefixSize) {
+      // The end text of the stage: 3 for a feature, 4 to 7 for a template at press 3 to 6.
+      outlet_.Trace("ImgCallBack end" + std::to_string(isTemplate ? step_ + 1 : 3));
+      return;
+    }
     fired.assign(aidPrefix_.begin(), aidPrefix_.end());
   }
   fired.insert(fired.end(), record.begin(), record.end());

@@ -62,6 +62,8 @@ class CaptureOutlet {
   virtual void Feature(std::span<const std::uint8_t> record, const ResultCounters& counters) = 0;
   virtual void Template(std::span<const std::uint8_t> record, std::int32_t combo,
                         const ResultCounters& counters) = 0;
+  // A debug text naming the step an image has reached.
+  virtual void Trace(const std::string& text) { static_cast<void>(text); }
 };
 
 // Which presses a template was merged from: 123, or 100a + 10b + c of the kept triple.

@@ -123,8 +123,12 @@ HRESULT ProvisionInstallationTexts() {
 }
 
 void CipherKeyring::Replace(std::string key, std::string iv) {
-  if (key.size() > kMaxCipherText) key.resize(kMaxCipherText);
-  if (iv.size() > kMaxCipherText) iv.resize(kMaxCipherText);
+  // The texts reach sorvaxa zero-terminated: a NUL ends them here already, so that a text that
+  // is empty there counts as empty.
+  for (std::string* text : {&key, &iv}) {
+    if (const auto end = text->find('\0'); end != std::string::npos) text->resize(end);
+    if (text->size() > kMaxCipherText) text->resize(kMaxCipherText);
+  }
   CipherTexts replacement(std::move(key), std::move(iv));
   const std::lock_guard lock(mutex_);
   std::swap(texts_, replacement);

@@ -37,7 +37,8 @@ std::uint64_t NewTicket() {
   return std::uint64_t(GetCurrentProcessId()) << 32 | ++counter;
 }
 
-// The named objects of one device code, opened once per process and kept until it ends.
+// The named objects of one device code, made (or opened) once per process and kept until the
+// library is unloaded.
 struct CodeObjects {
   HANDLE request = nullptr;  // the release event: set to ask the holder to close
   HANDLE answer = nullptr;   // set by the holder once it has closed
@@ -62,6 +63,14 @@ const CodeObjects& ObjectsOf(int deviceCode) {
   }
   return found;
 }
+
+// Made as the library loads: the release events of every guarded code exist while any process
+// has the library loaded.
+const struct ReleaseEventsAtLoad {
+  ReleaseEventsAtLoad() {
+    for (int code = kFirstGuardedCode; code <= kLastGuardedCode; ++code) ObjectsOf(code);
+  }
+} g_releaseEventsAtLoad;
 
 // Holds the code's cross-process lock; a holder that died with it leaves it abandoned, which
 // counts as taken.
@@ -183,8 +192,10 @@ short DeviceGuard::Open(int deviceCode, int mode) {
 void DeviceGuard::DeviceThread(HANDLE request, HANDLE answer) {
   const HANDLE waits[] = {request, stop_.get()};
   const DWORD wait = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-  if (opened_.exchange(false)) close_();
+  // Ended by Close or a new Open: they close the sensor on their own thread, which may be
+  // inside an event handler that holds what closing needs.
   if (wait != WAIT_OBJECT_0) return;
+  if (opened_.exchange(false)) close_();
   // Also when the requester gave up waiting: a later one must not ask a holder that is gone.
   ReleaseHolder(deviceCode_, ticket_);
   SetEvent(answer);

@@ -29,6 +29,8 @@ const std::uint8_t* BytesOf(const VARIANT* value) {
 }  // namespace
 
 // Receives the driver's image events on its capture thread; detached before the link ends.
+// Detaching waits for an event under way, unless it comes from that event's own handler (a
+// client that ends the driver from inside an event), hence the recursive lock.
 class DriverLink::Sink final : public com::EventSink {
  public:
   explicit Sink(const ImageHandler* handler)
@@ -58,7 +60,7 @@ class DriverLink::Sink final : public com::EventSink {
   }
 
  private:
-  std::mutex mutex_;
+  std::recursive_mutex mutex_;
   const ImageHandler* handler_;
 };
 

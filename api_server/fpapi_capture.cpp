@@ -147,7 +147,7 @@ void CFPAPICtrl::StopImages() {
 void CFPAPICtrl::ImageError(int errorCode) {
   static const std::uint8_t kEmptyText[1] = {0};
   const VARIANT arguments[] = {BytesArgument(kEmptyText), LongArgument(errorCode)};
-  events_.Fire(kOnImageError, arguments);
+  events_.FirePastFaults(kOnImageError, arguments);
 }
 
 void CFPAPICtrl::ImageArrived(std::span<const std::uint8_t> pixels, int width, int height,
@@ -176,6 +176,8 @@ void CFPAPICtrl::ImageState(const CapturedImage& image, int step, int state) {
                            ShortArgument(step),        ShortArgument(state)};
   events_.Fire(kFingerPrintStateOfHex, asHex);
 }
+
+void CFPAPICtrl::Trace(const std::string& text) { win32::Trace(text.c_str()); }
 
 void CFPAPICtrl::Feature(std::span<const std::uint8_t> record, const ResultCounters& counters) {
   FireResult(record, counters, false, 0);

@@ -4,12 +4,12 @@
 #include "api_server/algorithm_engine.h"
 #include "api_server/bstr_texts.h"
 #include "api_server/result_codes.h"
+#include "api_server/driver_classes.h"
 #include "api_server/sensor_scan.h"
 #include "platform/com/module_lock.h"
 #include "platform/win32/debug_trace.h"
 #include "platform/win32/module.h"
 #include "platform/win32/structured_guard.h"
-#include "support/velmora/usb_presence.h"
 #include "support/velmora/velmora.h"
 
 #include <objbase.h>
@@ -105,8 +105,8 @@ HRESULT CFPAPICtrl::InterfaceSupportsErrorInfo(REFIID iid) {
 }
 
 HRESULT CFPAPICtrl::EnumConnectionPoints(IEnumConnectionPoints** points) {
-  if (points) *points = nullptr;
-  return E_NOTIMPL;
+  com::ConnectionPoint* const all[] = {&events_};
+  return com::EnumConnectionPointsOf(all, points);
 }
 
 HRESULT CFPAPICtrl::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
@@ -126,6 +126,7 @@ short CFPAPICtrl::SelectDeviceCode(std::wstring& product) {
 HRESULT CFPAPICtrl::SelectDevice(BSTR* deviceName, BSTR*, INT) {
   short code = kOk;
   const HRESULT guarded = Guarded([&] {
+    win32::Trace("SelectDevice Start");
     std::wstring product;
     const short selected = selection_.Select(product);
     if (selected == kOk && deviceName)
@@ -213,8 +214,8 @@ HRESULT CFPAPICtrl::EnumDevices(SHORT* deviceCodes, SHORT* result) {
         // The one model that velmora does not see: found by its USB ids.
         static constexpr GUID kUsbDevice = {
             0xA5DCBF10, 0x6530, 0x11D2, {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xED}};
-        const int found = presence::CountPresentInterfaces(kUsbDevice, 0x2009, 0x22BC) +
-                          presence::CountPresentInterfaces(kUsbDevice, 0x2014, 0x22BC);
+        const int found =
+            CheckUsbDevice(kUsbDevice, 0x2009, 0x22BC) + CheckUsbDevice(kUsbDevice, 0x2014, 0x22BC);
         answer = short(found);
         for (int i = 0; i < found; ++i) deviceCodes[i] = 6;
       } else if (deviceCodes) {

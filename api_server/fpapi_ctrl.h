@@ -111,6 +111,7 @@ class CFPAPICtrl final : public com::DispatchImpl<IFPAPICtrl>,
   void Feature(std::span<const std::uint8_t> record, const ResultCounters& counters) override;
   void Template(std::span<const std::uint8_t> record, std::int32_t combo,
                 const ResultCounters& counters) override;
+  void Trace(const std::string& text) override;
   void FireResult(std::span<const std::uint8_t> record, const ResultCounters& counters,
                   bool isTemplate, std::int32_t combo);
 

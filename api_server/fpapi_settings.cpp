@@ -7,6 +7,19 @@
 #include "support/velmora/velmora.h"
 
 namespace fp::api {
+
+// The portable store keeps its own names for the codes that clients take from the IDL.
+static_assert(kGroupCapture == FPPARAM_GROUP_CAPTURE &&
+              kGroupAlgorithm == FPPARAM_GROUP_ALGORITHM && kGroupDevice == FPPARAM_GROUP_DEVICE &&
+              kGroupEngine == FPPARAM_GROUP_ENGINE);
+static_assert(kParamImageSource == FPPARAM_IMAGE_SOURCE &&
+              kParamMinFeatureNum == FPPARAM_MIN_FEATURE_NUM &&
+              kParamRecordExtension == FPPARAM_RECORD_EXTENSION &&
+              kParamExtraFlip == FPPARAM_EXTRA_FLIP &&
+              kParamOutputEncoding == FPPARAM_OUTPUT_ENCODING);
+static_assert(kParamNoAidPrefix == FPPARAM_NO_AID_PREFIX && kParamArithFlag == FPPARAM_ARITH_FLAG);
+static_assert(kOutputPlain == OUTPUT_PLAIN);
+
 namespace {
 
 // The data-by-index calls answer -1 on most paths, success included: callers read the text.
@@ -139,11 +152,10 @@ HRESULT CFPAPICtrl::GetImgHeight(SHORT* result) {
 HRESULT CFPAPICtrl::GetDeviceSN(BSTR* result) {
   return Guarded([&] {
     if (!result) return E_POINTER;
-    if (driver_) {
-      driver_.get()->GetDeviceSN(result);
-    } else {
-      *result = NewBstr(L"");
-    }
+    *result = nullptr;
+    if (driver_) driver_.get()->GetDeviceSN(result);
+    // A driver that writes nothing still gives the caller a text of its own.
+    if (!*result) *result = NewBstr(L"");
     return S_OK;
   });
 }

@@ -3,8 +3,8 @@
 #include "api_server/fpapi_ctrl.h"
 #include "api_server/result_codes.h"
 #include "api_server/sensor_scan.h"
+#include "platform/com/class_factory.h"
 #include "platform/com/module_lock.h"
-#include "platform/com/object.h"
 #include "platform/com/registration.h"
 #include "platform/win32/module.h"
 #include "platform/win32/structured_guard.h"
@@ -28,19 +28,10 @@ const com::ClassRegistration kClass = {&CLSID_FPAPICtrl,
                                        &kAppId,
                                        true};
 
-HMODULE ThisModule() { return win32::ModuleOf(&kClass); }
+// The server's objects may be aggregated.
+const com::CreatableClass kClasses[] = {{&CLSID_FPAPICtrl, &CFPAPICtrl::Create}};
 
-// The class object: creates plain or aggregated objects.
-class FactoryOfCtrl final : public com::ComObject<IClassFactory> {
- public:
-  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    return win32::GuardHresult([&] { return CFPAPICtrl::Create(outer, iid, out); });
-  }
-  HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
-    lock ? com::AddModuleReference() : com::ReleaseModuleReference();
-    return S_OK;
-  }
-};
+HMODULE ThisModule() { return win32::ModuleOf(&kClass); }
 
 HRESULT Register() {
   const std::wstring path = win32::ModulePath(ThisModule());
@@ -67,13 +58,7 @@ HRESULT Unregister() {
 using namespace fp;
 
 extern "C" HRESULT __stdcall DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (clsid != CLSID_FPAPICtrl) return CLASS_E_CLASSNOTAVAILABLE;
-  return win32::GuardHresult([&] {
-    auto factory = com::MakeObject<api::FactoryOfCtrl>();
-    return factory ? factory->QueryInterface(iid, out) : E_OUTOFMEMORY;
-  });
+  return win32::GuardHresult([&] { return com::GetClassObject(api::kClasses, clsid, iid, out); });
 }
 
 extern "C" HRESULT __stdcall DllCanUnloadNow() { return com::ModuleInUse() ? S_FALSE : S_OK; }

@@ -1,5 +1,5 @@
-// The sensor registrations as the server reads them: the sensor list for the selection, one
-// SensorInfo record by class identifier text, and the resolution of each known driver class.
+// The sensor registrations as the server reads them: the sensor list for the selection and one
+// SensorInfo record by class identifier text.
 #pragma once
 
 #include "api_server/sensor_selection.h"
@@ -24,17 +24,14 @@ inline GUID ToWindowsGuid(const Guid& g) {
   return out;
 }
 
+// The plugged-in interfaces of a class whose device path names the product and vendor id.
+int CheckUsbDevice(const GUID& interfaceClass, std::uint32_t productId, std::uint32_t vendorId);
+
 // Every registration as a list entry, with the presence tests; nothing without the key.
 std::optional<std::vector<SensorListEntry>> ScanSensorRegistrations();
 
 // The SensorInfo of the registration named by a class identifier text: kOk, or
 // kErrRegistrationMissing for a missing or too long text or a missing key.
 short ReadSensorInfo(std::wstring_view clsidText, SensorInfo& info);
-
-// The resolution of the algorithm context for a driver class: 700, 508, 381 or 363 for the
-// four known classes, 500 for any other.
-int SensorDpiByClsid(const Guid& driver);
-// The one driver class whose records may leave the AID prefix off across a context creation.
-bool KeepsNoAidPrefixSwitch(const Guid& driver);
 
 }  // namespace fp::api

@@ -8,7 +8,8 @@
 
 namespace fp::api {
 
-// Parameter groups and the codes of each.
+// Parameter groups and the codes of each: the IDL's FPPARAM_... values, for the code that builds
+// without the IDL.
 inline constexpr int kGroupCapture = 0;
 inline constexpr int kGroupAlgorithm = 1;
 inline constexpr int kGroupDevice = 2;
@@ -30,11 +31,14 @@ struct CaptureSettings {
   int recordExtension = 0;  // exactly 1 extends every record
   int extraFlip = 0;        // nonzero flips every image once more
   int outputEncoding = 0;
-  int noAidPrefix = 0;  // exactly 1 leaves the AID prefix off
+  int noAidPrefix = 0;  // 1 leaves the AID prefix off and tells the driver so; 0 keeps it
   int arithFlag = 0;    // 1 to 3 name engines that are not built in: such images yield nothing
 
   bool ExtendRecords() const { return recordExtension == 1; }
+  // The driver is told only of the documented value 1; records carry the prefix only while the
+  // switch is 0.
   bool OmitAidPrefix() const { return noAidPrefix == 1; }
+  bool PrefixRecords() const { return noAidPrefix == 0; }
   bool PlainOutput() const { return outputEncoding == kOutputPlain; }
   bool BuiltInEngine() const { return arithFlag < 1 || arithFlag > 3; }
 };

@@ -2,6 +2,26 @@
 # emulator (scripts/wine); each test has a time limit, so a hang or a stray message box fails it.
 
 set(FP_TEST_TIMEOUT 120 CACHE STRING "Default time limit of one test, in seconds")
+# Programs under an emulator start slower and share the machine with their Wine services, and a
+# slow or loaded machine must not turn into failed tests: there every limit is stretched. A limit
+# only has to catch a hang.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set(fp_default_time_scale 4)
+else()
+  set(fp_default_time_scale 1)
+endif()
+set(FP_TEST_TIME_SCALE ${fp_default_time_scale} CACHE STRING "Factor applied to every test's time limit")
+
+# fp_set_test_timeout(<test> [<seconds>]): the test's time limit, FP_TEST_TIMEOUT by default,
+# stretched by FP_TEST_TIME_SCALE.
+function(fp_set_test_timeout test)
+  set(seconds ${FP_TEST_TIMEOUT})
+  if(ARGC GREATER 1)
+    set(seconds ${ARGV1})
+  endif()
+  math(EXPR seconds "${seconds} * ${FP_TEST_TIME_SCALE}")
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${seconds})
+endfunction()
 
 # GoogleTest from source, built with this project's compiler and flags.
 function(fp_use_googletest)
@@ -28,10 +48,7 @@ function(fp_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main fp_warnings)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  if(NOT T_TIMEOUT)
-    set(T_TIMEOUT ${FP_TEST_TIMEOUT})
-  endif()
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  fp_set_test_timeout(${T_NAME} ${T_TIMEOUT})
   if(T_LOCKS)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
   endif()

@@ -13,7 +13,7 @@ using fp::plindev::CPlindevModule;
 namespace {
 
 const fp::com::CreatableClass kClasses[] = {
-    {&CLSID_PlindevCtrl, &fp::plindev::CPlindevCtrl::Create}};
+    {&CLSID_PlindevCtrl, &fp::com::CreateObject<fp::plindev::CPlindevCtrl>}};
 
 }  // namespace
 

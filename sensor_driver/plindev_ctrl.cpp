@@ -4,6 +4,7 @@
 #include "platform/win32/debug_trace.h"
 #include "platform/win32/module.h"
 #include "platform/win32/structured_guard.h"
+#include "sensor_interface/image_event.h"
 #include "sensor_interface/sensor_codes.h"
 
 #include <olectl.h>
@@ -44,12 +45,6 @@ CPlindevCtrl::~CPlindevCtrl() {
   ownEvents_.Clear();
 }
 
-HRESULT CPlindevCtrl::Create(REFIID iid, void** out) {
-  com::ComPtr<CPlindevCtrl> object = com::MakeObject<CPlindevCtrl>();
-  if (!object) return E_OUTOFMEMORY;
-  return object->QueryInterface(iid, out);
-}
-
 void* CPlindevCtrl::FindOtherInterface(REFIID iid) noexcept {
   if (iid == IID_IFPSensor) return static_cast<IFPSensor*>(static_cast<IPlindevCtrl*>(this));
   return nullptr;
@@ -72,16 +67,7 @@ void CPlindevCtrl::FreeDevice() noexcept {
 void CPlindevCtrl::FireImageEvent(long dispid, std::uint8_t* pixels, long width, long height,
                                   short state) {
   const DWORD previous = firingThread_.exchange(::GetCurrentThreadId());
-  VARIANT arguments[4];
-  for (VARIANT& argument : arguments) ::VariantInit(&argument);
-  arguments[0].vt = VT_UI1 | VT_BYREF;
-  arguments[0].pbVal = pixels;
-  arguments[1].vt = VT_I4;
-  arguments[1].lVal = width;
-  arguments[2].vt = VT_I4;
-  arguments[2].lVal = height;
-  arguments[3].vt = VT_I2;
-  arguments[3].iVal = state;
+  const auto arguments = sensor::ImageEventArguments(pixels, width, height, state);
   try {
     sensorEvents_.Fire(dispid, arguments);
   } catch (...) {

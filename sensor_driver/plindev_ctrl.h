@@ -20,8 +20,6 @@ class CPlindevCtrl final : public com::ComObject<com::DispatchImpl<IPlindevCtrl>
   CPlindevCtrl();
   ~CPlindevCtrl() override;
 
-  static HRESULT Create(REFIID iid, void** out);
-
   // IFPSensor
   HRESULT STDMETHODCALLTYPE EnumSensors(SHORT* result) override;
   HRESULT STDMETHODCALLTYPE SetBootSensorIndex(SHORT index) override;

@@ -2,6 +2,7 @@
 // output options sent to the active dialog's server object.
 #include "capture_control/core/public_class.h"
 
+#include "api_server/zarvofpapi.h"
 #include "capture_control/core/core_codes.h"
 #include "capture_control/core/formats/agent_info.h"
 #include "capture_control/core/formats/format_codes.h"
@@ -31,14 +32,6 @@ constexpr char kNoFingers[] = "0000000000";
 constexpr short kDefaultFeatureNum = 14;
 constexpr short kDefaultRegFeaSco = 63;
 constexpr int kLabelledPackage = 2;
-
-// Server parameters (group, code).
-constexpr long kGroupCapture = 0;
-constexpr long kGroupEngine = 3;
-constexpr long FPPARAM_EXTRA_FLIP = 4;
-constexpr long FPPARAM_OUTPUT_ENCODING = 717;
-constexpr long OUTPUT_PLAIN = 6124;
-constexpr long FPPARAM_ARITH_FLAG = 1;
 
 constexpr char kNoPopupMessage[] = "选用的控件模式不会弹出窗体。";
 
@@ -262,7 +255,7 @@ bool CPublicClass::SelectNextFingerToReg() {
 void CPublicClass::SetStrategeIn(std::string_view strategy) {
   if (strategy == "11") m_nStrategy = 1;
   if (strategy == "12") m_nStrategy = 2;
-  SendToActiveServer(kGroupEngine, FPPARAM_ARITH_FLAG, m_nStrategy);
+  SendToActiveServer(FPPARAM_GROUP_ENGINE, FPPARAM_ARITH_FLAG, m_nStrategy);
 }
 
 void CPublicClass::SetFPVersion(short version) {
@@ -279,12 +272,12 @@ void CPublicClass::SetParameter(short encFlg) {
   } else {
     return;
   }
-  SendToActiveServer(kGroupCapture, FPPARAM_OUTPUT_ENCODING, encoding);
+  SendToActiveServer(FPPARAM_GROUP_CAPTURE, FPPARAM_OUTPUT_ENCODING, encoding);
 }
 
 void CPublicClass::SetRevertImg(short flag) {
   m_bRevertImg = flag > 0;
-  SendToActiveServer(kGroupCapture, FPPARAM_EXTRA_FLIP, m_bRevertImg ? 1 : 0);
+  SendToActiveServer(FPPARAM_GROUP_CAPTURE, FPPARAM_EXTRA_FLIP, m_bRevertImg ? 1 : 0);
 }
 
 std::string CPublicClass::ShowPopupWindow() {

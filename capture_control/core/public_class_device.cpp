@@ -172,7 +172,8 @@ void CPublicClass::ExportFingerImages() {
     // The combination images are built on this thread.
     for (std::size_t i = 0; i < enrolment.bmps.size(); ++i)
       enrolment.bmps[i] = m_pRegDlg->m_ComboBmp[i];
-    enrolment.fingerCode = m_pRegDlg->m_nCurFinger;
+    // The finger the template was filed under, not one chosen since its capture started.
+    enrolment.fingerCode = m_pRegDlg->TemplateFinger();
     enrolment.width = m_pRegDlg->m_nImgWidth;
     enrolment.height = m_pRegDlg->m_nImgHeight;
     request.enrolment = &enrolment;

@@ -1,6 +1,7 @@
 #include "capture_control/dialogs/fpapi_connection.h"
 
 #include "platform/com/object.h"
+#include "platform/win32/text_conversion.h"
 
 #include <string_view>
 
@@ -9,9 +10,7 @@ namespace {
 
 using com::EventArgument;
 
-// The server parameter that selects the fingerprint engine.
-constexpr long kEngineGroup = 3;
-constexpr long kEngineSelector = 1;
+constexpr std::size_t kMaxDeviceText = 40;
 
 long IntegerArgument(const DISPPARAMS& params, UINT index) noexcept {
   const VARIANT* value = EventArgument(params, index);
@@ -150,6 +149,11 @@ int FpapiConnection::SelectDevice(std::wstring& deviceName) {
   return code;
 }
 
+void FpapiConnection::ReplayCoreData(ICaptureCore* linked, ICaptureControl* control) {
+  ICaptureCore* core = linked != nullptr ? linked : control != nullptr ? control->Core() : nullptr;
+  if (core != nullptr) Replay(core->DataByIndexItems());
+}
+
 void FpapiConnection::SetDataByIndex(long index, const std::wstring& value) {
   if (!object_) return;
   const com::UniqueBstr text(value);
@@ -165,13 +169,27 @@ void FpapiConnection::Close() {
 void FpapiConnection::SetParameter(long group, long code, long value) {
   SHORT result = 0;
   if (!object_ || FAILED(object_->SetParameter(group, code, value, &result))) return;
-  if (group == kEngineGroup && code == kEngineSelector && result == 0) engine_ = value;
+  if (group == FPPARAM_GROUP_ENGINE && code == FPPARAM_ARITH_FLAG && result == 0) engine_ = value;
+}
+
+void FpapiConnection::SendCaptureSettings(const CaptureSettings& settings) {
+  SetParameter(FPPARAM_GROUP_CAPTURE, FPPARAM_IMAGE_SOURCE, settings.imageSource);
+  if (settings.minFeatureNum) {
+    SetParameter(FPPARAM_GROUP_CAPTURE, FPPARAM_MIN_FEATURE_NUM, *settings.minFeatureNum);
+  }
+  if (settings.plainOutput) {
+    SetParameter(FPPARAM_GROUP_CAPTURE, FPPARAM_OUTPUT_ENCODING, OUTPUT_PLAIN);
+    SetParameter(FPPARAM_GROUP_CAPTURE, FPPARAM_RECORD_EXTENSION, settings.recordExtension);
+  } else {
+    SetParameter(FPPARAM_GROUP_CAPTURE, FPPARAM_OUTPUT_ENCODING,
+                 settings.enciphered ? 1 : OUTPUT_PLAIN);
+  }
 }
 
 void FpapiConnection::SetStrategy(const wchar_t* strategy) {
   if (strategy == nullptr) return;
   const std::wstring_view text(strategy);
-  SetParameter(kEngineGroup, kEngineSelector, text == L"11" ? 1 : text == L"12" ? 2 : 0);
+  SetParameter(FPPARAM_GROUP_ENGINE, FPPARAM_ARITH_FLAG, text == L"11" ? 1 : text == L"12" ? 2 : 0);
 }
 
 std::wstring FpapiConnection::DeviceSN() {
@@ -204,6 +222,16 @@ void FpapiConnection::StartGetTemplate() {
 void FpapiConnection::StopGetTemplate() {
   SHORT result = 0;
   if (object_) object_->StopGetTemplate(&result);
+}
+
+std::string AnsiText(const std::wstring& text) {
+  return win32::ToNarrow(text, win32::ThreadAnsiCodePage());
+}
+
+std::optional<std::string> KeptDeviceText(const std::wstring& text) {
+  std::string narrow = AnsiText(text);
+  if (narrow.size() > kMaxDeviceText) return std::nullopt;
+  return narrow;
 }
 
 }  // namespace fp::dialogs

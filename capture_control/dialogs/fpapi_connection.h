@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,15 @@ class ServerEvents {
   ~ServerEvents() = default;
 };
 
+// What a dialog sends before it opens the device.
+struct CaptureSettings {
+  short imageSource = 0;
+  std::optional<short> minFeatureNum;  // nothing: not sent
+  short recordExtension = 1;           // sent with plain output only
+  bool plainOutput = true;
+  bool enciphered = false;  // without plain output: cipher records, else plain ones
+};
+
 class FpapiConnection {
  public:
   explicit FpapiConnection(ServerEvents& events) noexcept;
@@ -50,12 +60,18 @@ class FpapiConnection {
 
   // SetDataByIndex(0, "") and then every item in order.
   void Replay(const std::vector<DataByIndexItem>& items);
+  // Replays the items of the dialog's core: the one linked to it, else its control's; nothing
+  // without either.
+  void ReplayCoreData(ICaptureCore* linked, ICaptureControl* control);
   // SelectDevice with an empty name and class id; the code and the device name it answered.
   int SelectDevice(std::wstring& deviceName);
   void SetDataByIndex(long index, const std::wstring& value);
   int Open();
   void Close();
   void SetParameter(long group, long code, long value);
+  // The image source, the minimum feature count and the output encoding; with plain output the
+  // record extension too.
+  void SendCaptureSettings(const CaptureSettings& settings);
   // Selects the engine of a strategy text: "11" engine 1, "12" engine 2, anything else the
   // built-in one; nothing for a null text.
   void SetStrategy(const wchar_t* strategy);
@@ -76,6 +92,11 @@ class FpapiConnection {
   com::AdviseConnection advise_;
   long engine_ = 0;  // the engine selector last accepted by the server object
 };
+
+// A text of the server in the calling thread's ANSI code page, as the dialogs hand texts out.
+std::string AnsiText(const std::wstring& text);
+// A device serial or AID as the dialogs keep it: nothing when it is longer than 40 bytes.
+std::optional<std::string> KeptDeviceText(const std::wstring& text);
 
 // The low 16 bits of an HRESULT that carries a server code, read as signed.
 inline int CodeOf(HRESULT result) noexcept {

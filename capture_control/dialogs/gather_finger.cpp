@@ -346,8 +346,6 @@ bool GatherFinger::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
   }
 }
 
-bool GatherFinger::PreTranslateMessage(MSG& message) {
-  return ui::IsKeyDown(message, VK_RETURN) || ui::IsKeyDown(message, VK_ESCAPE);
-}
+bool GatherFinger::PreTranslateMessage(MSG& message) { return IsEnterOrEscape(message); }
 
 }  // namespace fp::dialogs

@@ -1,7 +1,9 @@
 #include "capture_control/dialogs/panel_support.h"
 
+#include "capture_control/dialogs/dialog_messages.h"
 #include "capture_control/dialogs/string_ids.h"
 #include "capture_control/dialogs/texts.h"
+#include "platform/ui/dialog.h"
 #include "platform/win32/module.h"
 
 namespace fp::dialogs {
@@ -60,6 +62,23 @@ void RedrawAll(HWND window) noexcept {
 int ShowMessageBox(HWND owner, const std::wstring& text, UINT buttons) {
   return ::MessageBoxW(owner, text.c_str(), LoadText(IDS_MESSAGE_TITLE).c_str(),
                        buttons | MB_ICONEXCLAMATION);
+}
+
+void ReportServerError(ICaptureControl* control, HWND owner, int code) {
+  const std::wstring text = LoadErrorString(code);
+  if (control != nullptr) {
+    control->FireJSOnError(text, code);
+  } else {
+    ShowMessageBox(owner, text);
+  }
+}
+
+void PostPopupStatus(HWND popup, int textId) noexcept {
+  if (popup != nullptr) ::PostMessageW(popup, WM_FP_POPUP_STATUS, static_cast<WPARAM>(textId), 0);
+}
+
+bool IsEnterOrEscape(const MSG& message) noexcept {
+  return ui::IsKeyDown(message, VK_RETURN) || ui::IsKeyDown(message, VK_ESCAPE);
 }
 
 }  // namespace fp::dialogs

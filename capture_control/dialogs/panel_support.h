@@ -1,10 +1,11 @@
-// Small window helpers shared by the capture dialogs. Window thread only.
+// Small window helpers shared by the capture dialogs. Window thread only, unless said.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
+#include "capture_control/dialogs/capture_links.h"
 #include "platform/ui/gdi_owners.h"
 
 namespace fp::dialogs {
@@ -32,5 +33,15 @@ void RedrawAll(HWND window) noexcept;
 
 // A message box of the dialogs: title text 5293 and the exclamation icon.
 int ShowMessageBox(HWND owner, const std::wstring& text, UINT buttons = MB_OK);
+
+// A server result code and its text: the page's error event through `control`, or a message box
+// over `owner` without one.
+void ReportServerError(ICaptureControl* control, HWND owner, int code);
+
+// Posts a status text id (0 clears it) to the popup frame; nothing without one. Any thread.
+void PostPopupStatus(HWND popup, int textId) noexcept;
+
+// Enter and Escape, which the capture windows swallow: the dialog manager would end them.
+bool IsEnterOrEscape(const MSG& message) noexcept;
 
 }  // namespace fp::dialogs

@@ -195,8 +195,6 @@ bool CPopupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
   }
 }
 
-bool CPopupDlg::PreTranslateMessage(MSG& message) {
-  return ui::IsKeyDown(message, VK_RETURN) || ui::IsKeyDown(message, VK_ESCAPE);
-}
+bool CPopupDlg::PreTranslateMessage(MSG& message) { return IsEnterOrEscape(message); }
 
 }  // namespace fp::dialogs

@@ -12,6 +12,7 @@
 #include "capture_control/dialogs/prompt_sounds.h"
 #include "capture_control/dialogs/string_ids.h"
 #include "capture_control/dialogs/texts.h"
+#include "algorithm/fp_algorithm.h"
 #include "common/finger_codes.h"
 #include "platform/win32/text_conversion.h"
 
@@ -20,14 +21,9 @@ namespace {
 
 constexpr int kPanelWidth = 351;
 constexpr int kPanelHeight = 250;
-constexpr int kMaxDeviceText = 40;
 constexpr auto kBadPressPause = std::chrono::milliseconds(700);
 
 bool IsFinger(int finger) { return finger >= 1 && finger <= 10; }
-
-std::string Narrow(const std::wstring& text) {
-  return win32::ToNarrow(text, win32::ThreadAnsiCodePage());
-}
 
 std::uint32_t FileSizeField(const std::vector<std::uint8_t>& bmp) {
   return bmp[2] | (bmp[3] << 8) | (bmp[4] << 16) | (static_cast<std::uint32_t>(bmp[5]) << 24);
@@ -63,12 +59,6 @@ void RegDlg::UpdatePostTargets() {
   selfWindow_ = hwnd();
   pressWindow_ = m_pGatherFinger->hwnd();
   popupWindow_ = InPopupMode() ? m_pCore->PopupHost()->hwnd() : nullptr;
-}
-
-void RegDlg::PostToPopup(int textId) const {
-  if (const HWND popup = popupWindow_.load()) {
-    ::PostMessageW(popup, WM_FP_POPUP_STATUS, static_cast<WPARAM>(textId), 0);
-  }
 }
 
 BOOL RegDlg::OnInitDialog() {
@@ -118,7 +108,7 @@ bool RegDlg::SelectDevice(int& code) {
   if (name.find(L"131") != std::wstring::npos) m_spObj.SetDataByIndex(131002, L"");
   if (code < 0) return false;
   deviceName_ = name;
-  m_strDevName = Narrow(name);
+  m_strDevName = AnsiText(name);
   return true;
 }
 
@@ -130,10 +120,7 @@ int RegDlg::InitFPAPI() {
     m_pShowFinger->SetStatusText(LoadText(IDS_ENROL_SERVER_FAILED), IDS_ENROL_SERVER_FAILED);
     return 1;
   }
-  ICaptureCore* core = m_pCore != nullptr   ? m_pCore
-                       : m_pCtrl != nullptr ? m_pCtrl->Core()
-                                            : nullptr;
-  if (core != nullptr) m_spObj.Replay(core->DataByIndexItems());
+  m_spObj.ReplayCoreData(m_pCore, m_pCtrl);
   int code = 0;
   if (SelectDevice(code)) return 0;
   // The buttons go first, so that the status text stays in sight.
@@ -164,10 +151,8 @@ int RegDlg::Open() {
   if (result == 0) {
     m_bOpened = true;
     m_pShowFinger->m_bReady = 1;
-    const std::string serial = Narrow(m_spObj.DeviceSN());
-    if (serial.size() <= kMaxDeviceText) m_strDevSN = serial;
-    const std::string aid = Narrow(m_spObj.DeviceAID());
-    if (aid.size() <= kMaxDeviceText) m_strDevAID = aid;
+    if (auto serial = KeptDeviceText(m_spObj.DeviceSN())) m_strDevSN = std::move(*serial);
+    if (auto aid = KeptDeviceText(m_spObj.DeviceAID())) m_strDevAID = std::move(*aid);
     m_bMultiInstance = false;
     m_pShowFinger->m_bDeviceFound = 1;
     m_bDeviceReady = true;
@@ -199,14 +184,10 @@ int RegDlg::Close() {
 
 int RegDlg::SetDeviceParameters() {
   if (!m_spObj) return 1;
-  m_spObj.SetParameter(0, 1, m_nImgType);
-  m_spObj.SetParameter(0, 2, m_nFeatureThreshold);
+  m_spObj.SendCaptureSettings(
+      {m_nImgType, m_nFeatureThreshold, m_nCreateSPInfo, m_bPlainOutput, m_bEncFlg});
   if (m_bPlainOutput) {
-    m_spObj.SetParameter(0, 717, 6124);
-    m_spObj.SetParameter(0, 3, m_nCreateSPInfo);
-    m_spObj.SetParameter(1, 300, m_nRegFeaSco);
-  } else {
-    m_spObj.SetParameter(0, 717, m_bEncFlg ? 1 : 6124);
+    m_spObj.SetParameter(FPPARAM_GROUP_ALGORITHM, ALGPARAM_ENROL_THRESHOLD, m_nRegFeaSco);
   }
   return 1;
 }
@@ -362,13 +343,7 @@ void RegDlg::OnStopTemplate(LPARAM templateArrived) {
 }
 
 void RegDlg::OnUpdateState(int code) {
-  if (code == 0) return;
-  const std::wstring text = LoadErrorString(code);
-  if (m_pCtrl != nullptr) {
-    m_pCtrl->FireJSOnError(text, code);
-  } else {
-    ShowMessageBox(hwnd(), text);
-  }
+  if (code != 0) ReportServerError(m_pCtrl, hwnd(), code);
 }
 
 void RegDlg::FingerPrintState(const std::uint8_t* image, int width, int height, int step,
@@ -394,13 +369,13 @@ void RegDlg::FingerPrintState(const std::uint8_t* image, int width, int height, 
     ::PostMessageW(press, WM_FP_GATHER_STEP, pressNumber, -1);
     ::PostMessageW(self, WM_FP_SHOW_STRING, IDS_BAD_IMAGE, 0);
     ::PostMessageW(press, WM_FP_GATHER_REDRAW, 0, 0);
-    PostToPopup(IDS_BAD_IMAGE);
+    PostPopupStatus(popupWindow_, IDS_BAD_IMAGE);
     std::this_thread::sleep_for(kBadPressPause);
     ::PostMessageW(press, WM_FP_PRESS_PROMPT, pressNumber, 0);
-    PostToPopup(0);
+    PostPopupStatus(popupWindow_, 0);
     return;
   }
-  PostToPopup(0);
+  PostPopupStatus(popupWindow_, 0);
   m_pGatherFinger->m_pPressImage = m_StepBmp[step].data();
   ::PostMessageW(press, WM_FP_GATHER_STEP, pressNumber, 1);
   ::PostMessageW(press, WM_FP_PRESS_PROMPT, step == 5 ? 1 : step + 2, 0);
@@ -435,7 +410,7 @@ void RegDlg::OnImageError(long code) {
   if (const HWND self = selfWindow_.load()) {
     ::PostMessageW(self, WM_FP_SHOW_STRING, static_cast<WPARAM>(id), 0);
   }
-  PostToPopup(id);
+  PostPopupStatus(popupWindow_, id);
 }
 
 void RegDlg::StartGetTemplateMsg(unsigned capture, bool accepted) {
@@ -456,6 +431,7 @@ void RegDlg::StartGetTemplateMsg(unsigned capture, bool accepted) {
     record.nImgHeight = m_nImgHeight;
   }
   capturing_ = false;
+  templateFinger_ = finger;
   m_nComboNumber = pendingCombo_.load();
   RefreshFingerLook(finger);
   ShowPanels(true);
@@ -537,8 +513,6 @@ bool RegDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resu
   }
 }
 
-bool RegDlg::PreTranslateMessage(MSG& message) {
-  return ui::IsKeyDown(message, VK_RETURN) || ui::IsKeyDown(message, VK_ESCAPE);
-}
+bool RegDlg::PreTranslateMessage(MSG& message) { return IsEnterOrEscape(message); }
 
 }  // namespace fp::dialogs

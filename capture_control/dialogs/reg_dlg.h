@@ -44,6 +44,9 @@ class RegDlg final : public ui::Dialog, public ServerEvents {
   bool IsSwipeSensor() const noexcept;
   // The finger code 1 to 10 whose capture runs; 0 when none runs.
   int CapturingFinger() const noexcept { return capturing_ ? boundFinger_ : 0; }
+  // The finger code 1 to 10 whose template was filed last, which its exported images name; 0
+  // before the first. m_nCurFinger may have moved on since that capture started.
+  int TemplateFinger() const noexcept { return templateFinger_; }
   IFPAPICtrl* ServerObject() const noexcept { return m_spObj.get(); }
 
   // Server events, on the capture thread.
@@ -105,7 +108,6 @@ class RegDlg final : public ui::Dialog, public ServerEvents {
   void OnShowString(int id);
   void UpdatePostTargets();
   void WindowGone();
-  void PostToPopup(int textId) const;
   bool InPopupMode() const;
   void ShowPanels(bool selection);
 
@@ -116,6 +118,7 @@ class RegDlg final : public ui::Dialog, public ServerEvents {
   std::atomic<unsigned> captureNumber_{0};
   int boundFinger_ = 0;
   bool capturing_ = false;
+  int templateFinger_ = 0;
   CFeatureInfo pendingTemplate_;  // the template of the last TemplateCallback, under the mutex
   std::atomic<int> pendingCombo_{0};
   std::atomic<HWND> selfWindow_{nullptr};

@@ -224,8 +224,7 @@ bool ShowFinger::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
 }
 
 bool ShowFinger::PreTranslateMessage(MSG& message) {
-  return ui::IsKeyDown(message, VK_RETURN) || ui::IsKeyDown(message, VK_ESCAPE) ||
-         ui::IsKeyDown(message, VK_SPACE);
+  return IsEnterOrEscape(message) || ui::IsKeyDown(message, VK_SPACE);
 }
 
 }  // namespace fp::dialogs

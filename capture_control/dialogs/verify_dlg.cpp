@@ -12,12 +12,10 @@
 #include "capture_control/dialogs/prompt_sounds.h"
 #include "capture_control/dialogs/string_ids.h"
 #include "capture_control/dialogs/texts.h"
-#include "platform/win32/text_conversion.h"
 
 namespace fp::dialogs {
 namespace {
 
-constexpr int kMaxDeviceText = 40;
 constexpr int kSerialAfterPixels = 38;
 constexpr auto kBadPressPause = std::chrono::milliseconds(700);
 constexpr COLORREF kReadyColour = 0x3D6313;
@@ -51,10 +49,6 @@ StateLook LookOf(int state, bool opened) {
     default:
       return {0, kReadyColour, opened ? IDS_VERIFY_READY : IDS_VERIFY_NOT_OPEN};
   }
-}
-
-std::string Narrow(const std::wstring& text) {
-  return win32::ToNarrow(text, win32::ThreadAnsiCodePage());
 }
 
 }  // namespace
@@ -97,12 +91,6 @@ void VerifyDlg::UpdatePostTargets() {
 void VerifyDlg::PostState(int state) const {
   if (const HWND self = selfWindow_.load()) {
     ::PostMessageW(self, WM_FP_UPDATE_STATE, static_cast<WPARAM>(static_cast<INT_PTR>(state)), 0);
-  }
-}
-
-void VerifyDlg::PostToPopup(int textId) const {
-  if (const HWND popup = popupWindow_.load()) {
-    ::PostMessageW(popup, WM_FP_POPUP_STATUS, static_cast<WPARAM>(textId), 0);
   }
 }
 
@@ -167,17 +155,8 @@ bool VerifyDlg::SelectDevice(int& code) {
   std::wstring name;
   code = m_spObj.SelectDevice(name);
   deviceName_ = name;
-  m_strDevName = Narrow(name);
+  m_strDevName = AnsiText(name);
   return code >= 0;
-}
-
-void VerifyDlg::ReportError(int code) {
-  const std::wstring text = LoadErrorString(code);
-  if (m_pCtrl != nullptr) {
-    m_pCtrl->FireJSOnError(text, code);
-  } else {
-    ShowMessageBox(hwnd(), text);
-  }
 }
 
 int VerifyDlg::InitFPAPI() {
@@ -186,14 +165,11 @@ int VerifyDlg::InitFPAPI() {
     ShowMessageBox(hwnd(), LoadText(IDS_SERVER_CREATE_FAILED));
     return 1;
   }
-  ICaptureCore* core = m_pCore != nullptr   ? m_pCore
-                       : m_pCtrl != nullptr ? m_pCtrl->Core()
-                                            : nullptr;
-  if (core != nullptr) m_spObj.Replay(core->DataByIndexItems());
+  m_spObj.ReplayCoreData(m_pCore, m_pCtrl);
   int code = 0;
   if (SelectDevice(code)) return 0;
   if (code == -3001) PostState(-4);
-  ReportError(code);
+  ReportServerError(m_pCtrl, hwnd(), code);
   return code;
 }
 
@@ -210,7 +186,7 @@ int VerifyDlg::Open() {
     result = m_spObj.Open();
   }
   if (result < 0) {
-    ReportError(result);
+    ReportServerError(m_pCtrl, hwnd(), result);
     if (result == -2015) m_bMultiInstance = true;
     if (m_bWndReady) PostState(result == -2015 ? -3 : -4);
     isHadInit = false;
@@ -219,13 +195,11 @@ int VerifyDlg::Open() {
   m_bDevicePresent = true;
   m_bOpened = true;
   isHadInit = true;
-  const std::string serial = Narrow(m_spObj.DeviceSN());
-  if (serial.size() <= kMaxDeviceText) {
+  if (auto serial = KeptDeviceText(m_spObj.DeviceSN())) {
     const std::lock_guard lock(m_FeatureMutex);
-    m_strDevSN = serial;
+    m_strDevSN = std::move(*serial);
   }
-  const std::string aid = Narrow(m_spObj.DeviceAID());
-  if (aid.size() <= kMaxDeviceText) m_strDevAID = aid;
+  if (auto aid = KeptDeviceText(m_spObj.DeviceAID())) m_strDevAID = std::move(*aid);
   m_bGotFeature = false;
   ++gatherNumber_;
   m_spObj.StartGetFeature();
@@ -244,14 +218,10 @@ int VerifyDlg::Close() {
 
 void VerifyDlg::SetDeviceParameters() {
   if (!m_spObj) return;
-  m_spObj.SetParameter(0, 1, m_nImgType);
-  if (m_nFeatureThreshold >= 0) m_spObj.SetParameter(0, 2, m_nFeatureThreshold);
-  if (m_bPlainOutput) {
-    m_spObj.SetParameter(0, 717, 6124);
-    m_spObj.SetParameter(0, 3, m_nCreateSPInfo);
-  } else {
-    m_spObj.SetParameter(0, 717, m_bEncFlg ? 1 : 6124);
-  }
+  std::optional<short> minFeatureNum;
+  if (m_nFeatureThreshold >= 0) minFeatureNum = m_nFeatureThreshold;
+  m_spObj.SendCaptureSettings(
+      {m_nImgType, minFeatureNum, m_nCreateSPInfo, m_bPlainOutput, m_bEncFlg});
 }
 
 int VerifyDlg::BeginGather() {
@@ -303,12 +273,12 @@ void VerifyDlg::FingerPrintState(const std::uint8_t* image, int width, int heigh
   }
   if (state != 0) {
     if (const HWND self = selfWindow_.load()) ::PostMessageW(self, WM_FP_BAD_PRESS, 0, 0);
-    PostToPopup(IDS_BAD_IMAGE);
+    PostPopupStatus(popupWindow_, IDS_BAD_IMAGE);
     std::this_thread::sleep_for(kBadPressPause);
-    PostToPopup(0);
+    PostPopupStatus(popupWindow_, 0);
     return;
   }
-  PostToPopup(0);
+  PostPopupStatus(popupWindow_, 0);
   const std::size_t pixels = GrayPixelCount(width, height);
   const std::lock_guard lock(m_FeatureMutex);
   // An image that does not fit the buffer is kept nowhere; its feature counts as a bad press.
@@ -366,7 +336,7 @@ void VerifyDlg::OnImageError(long code) {
   if (const HWND self = selfWindow_.load()) {
     ::PostMessageW(self, WM_FP_IMAGE_ERROR, static_cast<WPARAM>(id), shorten ? 1 : 0);
   }
-  PostToPopup(id);
+  PostPopupStatus(popupWindow_, id);
 }
 
 void VerifyDlg::ShowImageError(int id, bool firstCharactersOnly) {
@@ -446,8 +416,6 @@ bool VerifyDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
   }
 }
 
-bool VerifyDlg::PreTranslateMessage(MSG& message) {
-  return ui::IsKeyDown(message, VK_RETURN) || ui::IsKeyDown(message, VK_ESCAPE);
-}
+bool VerifyDlg::PreTranslateMessage(MSG& message) { return IsEnterOrEscape(message); }
 
 }  // namespace fp::dialogs

@@ -91,13 +91,11 @@ class VerifyDlg final : public ui::Dialog, public ServerEvents {
   bool PreTranslateMessage(MSG& message) override;
   int InitFPAPI();
   bool SelectDevice(int& code);
-  void ReportError(int code);
   void UpdateState(int state);
   void ShowImageError(int id, bool firstCharactersOnly);
   void OnFeatureGot(unsigned gathering);
   void UpdatePostTargets();
   void PostState(int state) const;
-  void PostToPopup(int textId) const;
   void WindowGone();
 
   std::wstring deviceName_;

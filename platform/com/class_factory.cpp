@@ -7,8 +7,7 @@ namespace fp::com {
 HRESULT STDMETHODCALLTYPE ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  if (outer) return CLASS_E_NOAGGREGATION;
-  return win32::GuardHresult([&] { return creator_(iid, out); });
+  return win32::GuardHresult([&] { return creator_(outer, iid, out); });
 }
 
 HRESULT STDMETHODCALLTYPE ClassFactory::LockServer(BOOL lock) {

@@ -7,12 +7,15 @@
 
 namespace fp::com {
 
-// Creates a new object and answers `iid` of it (the caller's IClassFactory::CreateInstance).
-using Creator = HRESULT (*)(REFIID iid, void** out);
+// Creates a new object, aggregated when `outer` is set, and answers `iid` of it (the caller's
+// IClassFactory::CreateInstance, `out` already cleared). A class that cannot be aggregated
+// answers CLASS_E_NOAGGREGATION to an `outer`.
+using Creator = HRESULT (*)(IUnknown* outer, REFIID iid, void** out);
 
-// Convenience creator for a default-constructible object class.
+// Creator for a default-constructible object class that cannot be aggregated.
 template <typename Object>
-HRESULT CreateObject(REFIID iid, void** out) {
+HRESULT CreateObject(IUnknown* outer, REFIID iid, void** out) {
+  if (outer) return CLASS_E_NOAGGREGATION;
   ComPtr<Object> object = MakeObject<Object>();
   if (!object) return E_OUTOFMEMORY;
   return object->QueryInterface(iid, out);

@@ -1,6 +1,7 @@
 #include "platform/com/connection_point.h"
 
 #include "platform/com/enumerator.h"
+#include "platform/win32/structured_guard.h"
 
 #include <olectl.h>
 
@@ -9,6 +10,14 @@
 namespace fp::com {
 
 HRESULT ConnectionPoint::Fire(DISPID id, std::span<const VARIANT> arguments) {
+  return FireEach(id, arguments, false);
+}
+
+HRESULT ConnectionPoint::FirePastFaults(DISPID id, std::span<const VARIANT> arguments) {
+  return FireEach(id, arguments, true);
+}
+
+HRESULT ConnectionPoint::FireEach(DISPID id, std::span<const VARIANT> arguments, bool pastFaults) {
   // Invoke takes its arguments last to first.
   std::vector<VARIANT> reversed(arguments.rbegin(), arguments.rend());
   DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
@@ -16,8 +25,13 @@ HRESULT ConnectionPoint::Fire(DISPID id, std::span<const VARIANT> arguments) {
   DWORD cookie = 0;
   while (ComPtr<IDispatch> sink = NextSink(cookie, cookie)) {
     UniqueVariant result;
-    last = sink->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result.get(),
-                        nullptr, nullptr);
+    IDispatch* const target = sink.get();
+    VARIANT* const answer = result.get();
+    const auto invoke = [&] {
+      return target->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, answer,
+                            nullptr, nullptr);
+    };
+    last = pastFaults ? win32::GuardHresult(invoke) : invoke();
   }
   return last;
 }
@@ -38,11 +52,6 @@ void ConnectionPoint::Clear() noexcept {
     dropped.swap(connections_);
   }
   // Released outside the lock: a sink's destructor may call back into this object.
-}
-
-bool ConnectionPoint::HasSinks() const noexcept {
-  std::lock_guard guard(lock_);
-  return !connections_.empty();
 }
 
 HRESULT STDMETHODCALLTYPE ConnectionPoint::QueryInterface(REFIID iid, void** out) {

@@ -29,9 +29,11 @@ class ConnectionPoint final : public IConnectionPoint {
   // Calls Invoke(id, DISPATCH_METHOD) on each advised sink in the order advised, with the
   // arguments given in declaration order. Answers the last sink's result, S_OK when none.
   HRESULT Fire(DISPID id, std::span<const VARIANT> arguments);
+  // As Fire, but a sink whose Invoke raises an exception (C++ or structured) is passed over and
+  // the event goes on to the next sink; such a sink's result counts as a failure.
+  HRESULT FirePastFaults(DISPID id, std::span<const VARIANT> arguments);
   // Drops every sink (the owner's teardown).
   void Clear() noexcept;
-  bool HasSinks() const noexcept;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
   ULONG STDMETHODCALLTYPE AddRef() override { return container_.AddRef(); }
@@ -48,6 +50,7 @@ class ConnectionPoint final : public IConnectionPoint {
     DWORD cookie;
     ComPtr<IDispatch> sink;
   };
+  HRESULT FireEach(DISPID id, std::span<const VARIANT> arguments, bool pastFaults);
   // The sink with the lowest cookie above `after`, held; null when there is none.
   ComPtr<IDispatch> NextSink(DWORD after, DWORD& cookie) const;
 

@@ -5,6 +5,7 @@
 #include <string>
 
 namespace fp::com {
+namespace {
 
 HRESULT LoadEmbeddedTypeLibrary(HMODULE module, int resource, ITypeLib** library) {
   std::wstring path = win32::ModulePath(module);
@@ -13,19 +14,13 @@ HRESULT LoadEmbeddedTypeLibrary(HMODULE module, int resource, ITypeLib** library
   return ::LoadTypeLibEx(path.c_str(), REGKIND_NONE, library);
 }
 
+}  // namespace
+
 HRESULT LoadEmbeddedTypeInfo(HMODULE module, int resource, REFGUID guid, ITypeInfo** info) {
   ComPtr<ITypeLib> library;
   const HRESULT loaded = LoadEmbeddedTypeLibrary(module, resource, library.put());
   if (FAILED(loaded)) return loaded;
   return library->GetTypeInfoOfGuid(guid, info);
-}
-
-HRESULT LoadRegisteredTypeInfo(REFGUID library, WORD major, WORD minor, REFGUID guid,
-                               ITypeInfo** info) {
-  ComPtr<ITypeLib> loaded;
-  const HRESULT hr = ::LoadRegTypeLib(library, major, minor, LOCALE_NEUTRAL, loaded.put());
-  if (FAILED(hr)) return hr;
-  return loaded->GetTypeInfoOfGuid(guid, info);
 }
 
 }  // namespace fp::com

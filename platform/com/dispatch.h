@@ -5,13 +5,9 @@
 
 namespace fp::com {
 
-// Loads the type library resource number `resource` of `module` (without registering it).
-HRESULT LoadEmbeddedTypeLibrary(HMODULE module, int resource, ITypeLib** library);
-// The type information of `guid` (an interface or dispinterface) from that resource.
+// The type information of `guid` (an interface or dispinterface) from the type library resource
+// number `resource` of `module`, loaded without registering it.
 HRESULT LoadEmbeddedTypeInfo(HMODULE module, int resource, REFGUID guid, ITypeInfo** info);
-// The type information of `guid` from a registered type library (neutral locale).
-HRESULT LoadRegisteredTypeInfo(REFGUID library, WORD major, WORD minor, REFGUID guid,
-                               ITypeInfo** info);
 
 // Implements the IDispatch part of the dual interface `DualInterface` by DispInvoke over the
 // type information given with UseTypeInfo; `Interface` tells ComObject what to answer for it.

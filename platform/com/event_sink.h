@@ -50,7 +50,6 @@ class AdviseConnection {
   // Finds the connection point of `events` on `source` and advises `sink` to it.
   HRESULT Advise(IUnknown* source, const IID& events, IUnknown* sink);
   HRESULT Unadvise() noexcept;
-  bool Connected() const noexcept { return cookie_ != 0; }
 
  private:
   ComPtr<IConnectionPoint> point_;

@@ -51,19 +51,20 @@ class ClassesRootOverride {
 }  // namespace
 
 HKEY ClassesRoot(RegistrationScope scope) noexcept {
-  static HKEY const machine = [] {
+  // Each root is opened on its first use only, so that registering for the machine leaves the
+  // user's hive untouched.
+  const auto open = [](HKEY hive) {
     HKEY key = nullptr;
-    ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Classes", 0, nullptr, 0, KEY_ALL_ACCESS,
-                      nullptr, &key, nullptr);
+    ::RegCreateKeyExW(hive, L"Software\\Classes", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                      nullptr);
     return key;
-  }();
-  static HKEY const user = [] {
-    HKEY key = nullptr;
-    ::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes", 0, nullptr, 0, KEY_ALL_ACCESS,
-                      nullptr, &key, nullptr);
-    return key;
-  }();
-  return scope == RegistrationScope::Machine ? machine : user;
+  };
+  if (scope == RegistrationScope::Machine) {
+    static HKEY const machine = open(HKEY_LOCAL_MACHINE);
+    return machine;
+  }
+  static HKEY const user = open(HKEY_CURRENT_USER);
+  return user;
 }
 
 std::wstring GuidText(REFGUID guid) {

@@ -35,10 +35,6 @@ void* MemAlloc(std::uint32_t size) noexcept {
   return g_browser.memalloc ? g_browser.memalloc(size) : nullptr;
 }
 
-void MemFree(void* block) noexcept {
-  if (g_browser.memfree && block) g_browser.memfree(block);
-}
-
 NPError GetValue(NPP instance, NPNVariable variable, void* value) noexcept {
   return g_browser.getvalue ? g_browser.getvalue(instance, variable, value) : NPERR_GENERIC_ERROR;
 }

@@ -21,7 +21,6 @@ std::uint16_t BrowserTableVersion() noexcept;
 
 // The browser's functions; each answers null, false or an error while no table is kept.
 void* MemAlloc(std::uint32_t size) noexcept;
-void MemFree(void* block) noexcept;
 NPError GetValue(NPP instance, NPNVariable variable, void* value) noexcept;
 NPIdentifier GetStringIdentifier(const char* name) noexcept;
 NPObject* CreateObject(NPP instance, NPClass* objectClass) noexcept;

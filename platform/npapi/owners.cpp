@@ -9,12 +9,6 @@ ObjectRef VariantValue::TakeObject() noexcept {
   return ObjectRef::Retain(value_.value.objectValue);
 }
 
-NPVariant VoidVariant() noexcept {
-  NPVariant v{};
-  v.type = NPVariantType_Void;
-  return v;
-}
-
 NPVariant BoolVariant(bool value) noexcept {
   NPVariant v{};
   v.type = NPVariantType_Bool;

@@ -59,7 +59,6 @@ class VariantValue {
 };
 
 // Variants that borrow what they point to; the browser must not release them.
-NPVariant VoidVariant() noexcept;
 NPVariant BoolVariant(bool value) noexcept;
 NPVariant Int32Variant(std::int32_t value) noexcept;
 NPVariant ObjectVariant(NPObject* object) noexcept;

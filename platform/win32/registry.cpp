@@ -11,11 +11,6 @@ LSTATUS OpenKey(HKEY parent, const std::wstring& path, UniqueRegKey& key, REGSAM
   return ::RegOpenKeyExW(parent, path.c_str(), 0, access, key.put());
 }
 
-bool KeyExists(HKEY parent, const std::wstring& path) {
-  UniqueRegKey key;
-  return OpenKey(parent, path, key) == ERROR_SUCCESS;
-}
-
 LSTATUS SetDword(HKEY key, const wchar_t* name, DWORD value) {
   return ::RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
                           sizeof(value));
@@ -83,20 +78,6 @@ std::vector<std::wstring> SubkeyNames(HKEY key) {
     wchar_t name[256];
     DWORD length = static_cast<DWORD>(std::size(name));
     if (::RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
-        ERROR_SUCCESS) {
-      break;
-    }
-    names.emplace_back(name, length);
-  }
-  return names;
-}
-
-std::vector<std::wstring> ValueNames(HKEY key) {
-  std::vector<std::wstring> names;
-  for (DWORD index = 0;; ++index) {
-    wchar_t name[16384];
-    DWORD length = static_cast<DWORD>(std::size(name));
-    if (::RegEnumValueW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
         ERROR_SUCCESS) {
       break;
     }

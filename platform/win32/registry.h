@@ -13,7 +13,6 @@ namespace fp::win32 {
 LSTATUS CreateKey(HKEY parent, const std::wstring& path, UniqueRegKey& key,
                   REGSAM access = KEY_READ | KEY_WRITE);
 LSTATUS OpenKey(HKEY parent, const std::wstring& path, UniqueRegKey& key, REGSAM access = KEY_READ);
-bool KeyExists(HKEY parent, const std::wstring& path);
 
 LSTATUS SetDword(HKEY key, const wchar_t* name, DWORD value);
 // REG_SZ with its terminating NUL counted, as the system's own entries are written.
@@ -30,7 +29,5 @@ std::optional<std::wstring> ReadString(HKEY key, const wchar_t* name);
 LSTATUS DeleteTree(HKEY parent, const std::wstring& path);
 
 std::vector<std::wstring> SubkeyNames(HKEY key);
-// Value names in the order the registry enumerates them.
-std::vector<std::wstring> ValueNames(HKEY key);
 
 }  // namespace fp::win32

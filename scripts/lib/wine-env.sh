@@ -189,12 +189,16 @@ fp_wine_prefix_programs() {
 
 # Starts again the prefix's services that have ended since its server started them: the service
 # manager, and the RPC service that COM falls back on, which a program would otherwise start,
-# or wait for, in the middle of a test.
+# or wait for, in the middle of a test. The RPC service is asked for once per server: where it
+# does not come up, asking again costs every later call the service manager's wait.
 fp_wine_keep_services() {
-  local running
+  local running asked=$FP_WINE_STATE/rpcss-asked
   running=$(fp_wine_prefix_programs)
   grep -qi 'services\.exe' <<<"$running" || fp_wine_quiet wineboot
-  grep -qi 'rpcss\.exe' <<<"$running" || fp_wine_quiet net start RpcSs || true
+  if ! grep -qi 'rpcss\.exe' <<<"$running" && [ ! -f "$asked" ]; then
+    touch "$asked"
+    fp_wine_quiet net start RpcSs || true
+  fi
 }
 
 # Everything a program needs before it runs; one caller at a time per prefix.
@@ -208,6 +212,7 @@ fp_wine_prepare() {
   mkdir -p "$FP_WINEPREFIX"
   if "$FP_WINESERVER" -p </dev/null >/dev/null 2>&1; then
     # A new server: start the prefix's services now, while our output is detached.
+    rm -f "$FP_WINE_STATE/rpcss-asked"
     if [ -f "$FP_WINE_STATE/prefix-ready" ]; then fp_wine_quiet wineboot; else fp_wine_make_prefix; fi
   else
     fp_wine_keep_services

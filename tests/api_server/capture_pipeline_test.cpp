@@ -230,10 +230,11 @@ TEST_F(CapturePipelineTest, AidPrefixFollowsTheLatestAid) {
     int omitPrefix;
     std::size_t length;
   } cases[] = {
-      {"FA123456789", 0, 36},
-      {"FA12345", 0, 36},  // too short: the prefix stays
-      {"FA123456789", 1, 28},
-      {"XB000000", 0, 28},  // a later AID replaces the flag
+      {"FA123456789", 0, 36},  // the prefix goes in front
+      {"FA12345", 0, 36},      // too short: the prefix stays
+      {"FA123456789", 1, 28},  // left off
+      {"FA123456789", 2, 28},  // any switch but 0 leaves it off too
+      {"XB000000", 0, 28},     // a later AID replaces the flag
   };
   for (const Case& c : cases) {
     pipeline.TakeAid(c.aid);

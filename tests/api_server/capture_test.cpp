@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -35,7 +34,7 @@ class CaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    ASSERT_EQ(DllRegisterServerOfTestSensor(), S_OK);
+    ASSERT_EQ(TestSensorRegister(), S_OK);
     auto entry = fp::testing::MakeRegistration(CLSID_TestSensor, 45, 1, L"TSensor", &kInterface,
                                                0x173F, 0x0100);
     entry.devType = 200;  // present without a device interface
@@ -61,12 +60,6 @@ class CaptureTest : public ::testing::Test {
     CoUninitialize();
   }
 
-  static HRESULT DllRegisterServerOfTestSensor() {
-    using Register = HRESULT(__stdcall*)();
-    HMODULE module = GetModuleHandleW(L"fpapi_test_sensor.dll");
-    return reinterpret_cast<Register>(
-        reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")))();
-  }
   void Set(LONG group, LONG code, LONG value) {
     SHORT result = 1;
     ASSERT_EQ(ctrl->SetParameter(group, code, value, &result), S_OK);
@@ -121,11 +114,57 @@ TEST_F(CaptureTest, RejectedImagesRestartTheCaptureAndAStopStopsIt) {
   EXPECT_EQ(Call(&IFPAPICtrl::StopGetTemplate), -2016);  // the other mode
   EXPECT_EQ(Call(&IFPAPICtrl::StopGetFeature), 0);
   EXPECT_EQ(Press(Blank()), -1);
-  // Enciphered output cannot start without key and IV texts.
-  const UniqueBstr empty(L"");
-  ASSERT_EQ(ctrl->SetEnParameter(empty.get(), empty.get()), S_OK);
+  // Enciphered output cannot start without key and IV texts; a text that a NUL ends at once
+  // is none, since the cipher reads it only that far.
   Set(0, 717, 0);
-  EXPECT_EQ(Call(&IFPAPICtrl::StartGetFeature), -3002);
+  const UniqueBstr key(L"key"), empty(L""), cut(std::wstring_view(L"\0key", 4));
+  const std::pair<BSTR, BSTR> textless[] = {
+      {empty.get(), empty.get()}, {cut.get(), key.get()}, {key.get(), nullptr}};
+  for (const auto& [keyText, ivText] : textless) {
+    ASSERT_EQ(ctrl->SetEnParameter(keyText, ivText), S_OK);
+    EXPECT_EQ(Call(&IFPAPICtrl::StartGetFeature), -3002);
+  }
+}
+
+// The device getters answer for the driver while there is one, and -1003 (or an empty
+// serial) once it has gone.
+TEST_F(CaptureTest, DeviceGettersAnswerForTheDriver) {
+  using ShortGetter = HRESULT (STDMETHODCALLTYPE IFPAPICtrl::*)(SHORT*);
+  using LongGetter = HRESULT (STDMETHODCALLTYPE IFPAPICtrl::*)(LONG*);
+  const std::pair<ShortGetter, SHORT> shorts[] = {{&IFPAPICtrl::GetDeviceCode, 45},
+                                                  {&IFPAPICtrl::GetImgWidth, 256},
+                                                  {&IFPAPICtrl::GetImgHeight, 288}};
+  const std::pair<LongGetter, LONG> longs[] = {{&IFPAPICtrl::GetDevicePid, 0x0100},
+                                               {&IFPAPICtrl::GetDeviceVid, 0x173F}};
+  for (const bool withDriver : {true, false}) {
+    SCOPED_TRACE(withDriver ? "with the driver" : "without a driver");
+    for (const auto& [getter, answer] : shorts)
+      EXPECT_EQ(Call(getter), withDriver ? answer : -1003);
+    for (const auto& [getter, answer] : longs) {
+      LONG value = 1;
+      EXPECT_EQ((ctrl.get()->*getter)(&value), S_OK);
+      EXPECT_EQ(value, withDriver ? answer : -1003);
+    }
+    UniqueBstr serial;
+    EXPECT_EQ(ctrl->GetDeviceSN(serial.put()), S_OK);
+    EXPECT_EQ(serial.view(), withDriver ? L"TS-0001" : L"");
+    SHORT ended = 1;
+    ASSERT_EQ(ctrl->UnInitDevice(&ended), S_OK);
+  }
+}
+
+// A client may end the driver from inside the server's events.
+TEST_F(CaptureTest, AHandlerCanEndTheDriver) {
+  SHORT ended = 1;
+  recorder->onEvent = [&](DISPID id) {
+    if (id == 1 && ended == 1) ctrl->UnInitDevice(&ended);
+  };
+  ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), 0);
+  EXPECT_EQ(Press(Blank(), 5), 0);
+  EXPECT_EQ(ended, 0);
+  recorder->onEvent = nullptr;
+  EXPECT_EQ(Call(&IFPAPICtrl::GetDeviceCode), -1003);
+  EXPECT_EQ(Status().objects, 0);
 }
 
 TEST_F(CaptureTest, SelectionFollowsThePriorities) {
@@ -204,7 +243,6 @@ TEST_F(CaptureTest, DataByIndexAndTheAidPrefixFollowTheDevice) {
   EXPECT_EQ(std::wstring(aid), L"XB000000OTHER");
   SysFreeString(aid);
   TestSensorSetAid(L"FA000000TESTSENSOR");
-  if (!std::getenv("FP_PRINTS_DIR")) return;
   const auto print = LoadPrint("101_1");
   ASSERT_TRUE(print);
   TestSensorSetAid(L"XB000000OTHER");
@@ -354,7 +392,6 @@ Bytes EngineRecord(const Image& image) {
 }
 
 TEST_F(CaptureTest, EnrolsCapturesAndVerifiesInEveryForm) {
-  if (!std::getenv("FP_PRINTS_DIR")) GTEST_SKIP() << "FP_PRINTS_DIR names no prints";
   const auto a1 = Print("101_1"), a2 = Print("101_2"), a3 = Print("101_3"), a4 = Print("101_4");
   const auto b1 = Print("102_1");
   ASSERT_TRUE(a1 && a2 && a3 && a4 && b1);
@@ -442,7 +479,6 @@ TEST_F(CaptureTest, EnrolsCapturesAndVerifiesInEveryForm) {
 }
 
 TEST_F(CaptureTest, MergesTheNewestPressAndStartsAgainAfterSix) {
-  if (!std::getenv("FP_PRINTS_DIR")) GTEST_SKIP() << "FP_PRINTS_DIR names no prints";
   const auto a1 = Print("101_1"), a3 = Print("101_3"), a4 = Print("101_4");
   ASSERT_TRUE(a1 && a3 && a4);
   std::vector<Image> others;

@@ -4,6 +4,7 @@
 #include "common/hex.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/registration.h"
+#include "platform/win32/unique_resource.h"
 #include "sample_records.h"
 #include "support/sorvaxa/sorvaxa.h"
 #include "support/velmora/velmora.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <string>
 
 namespace fp::api {
@@ -78,6 +80,23 @@ TEST_F(FpapiCtrlTest, AFreshObjectAnswersItsDefaults) {
   ASSERT_EQ(ctrl.As(container), S_OK);
   ComPtr<IConnectionPoint> point;
   EXPECT_EQ(container->FindConnectionPoint(DIID__IFPAPICtrlEvents, point.put()), S_OK);
+  // Hosts that bind events by enumeration find the one connection point too.
+  ComPtr<IEnumConnectionPoints> all;
+  ASSERT_EQ(container->EnumConnectionPoints(all.put()), S_OK);
+  ComPtr<IConnectionPoint> listed;
+  ULONG fetched = 0;
+  ASSERT_EQ(all->Next(1, listed.put(), &fetched), S_OK);
+  IID events{};
+  EXPECT_EQ(listed->GetConnectionInterface(&events), S_OK);
+  EXPECT_EQ(events, DIID__IFPAPICtrlEvents);
+  EXPECT_EQ(all->Next(1, listed.put(), &fetched), S_FALSE);
+
+  // The release events of the guarded codes 3 to 99 exist while the library is loaded.
+  for (const auto& [name, exists] :
+       {std::pair{L"CWJ_KUT11", true}, {L"CWJ_KUT1100011", true}, {L"CWJ_KUT10", false}}) {
+    const win32::UniqueHandle event(OpenEventW(SYNCHRONIZE, FALSE, name));
+    EXPECT_EQ(static_cast<bool>(event), exists) << name;
+  }
 
   // Served from the embedded type library: scripts reach the methods by name.
   LPOLESTR name = const_cast<LPOLESTR>(L"GetiCurDpiParameter");
@@ -240,6 +259,60 @@ TEST_F(FpapiCtrlTest, SelectsFromTheRegistrationsAndReadsThemBack) {
   SysFreeString(list);
 }
 
+std::optional<std::wstring> ClassesText(const std::wstring& key, const wchar_t* value = nullptr) {
+  wchar_t text[MAX_PATH] = {};
+  DWORD size = sizeof text;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, (L"Software\\Classes\\" + key).c_str(), value, RRF_RT_REG_SZ,
+                   nullptr, text, &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  return std::wstring(text);
+}
+
+// The entries by which clients find the server: class, ProgIDs, type library and AppID.
+void ExpectServerRegistered(HMODULE server, bool registered) {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(server, path, MAX_PATH);
+  const std::wstring clsid = com::GuidText(CLSID_FPAPICtrl);
+  const std::wstring classKey = L"CLSID\\" + clsid;
+  const struct {
+    std::wstring key;
+    const wchar_t* value;
+    std::wstring expected;
+  } entries[] = {
+      {L"ZarvoFPAPI.FPAPICtrl.1", nullptr, L"FPAPICtrl Class"},
+      {L"ZarvoFPAPI.FPAPICtrl.1\\CLSID", nullptr, clsid},
+      {L"ZarvoFPAPI.FPAPICtrl", nullptr, L"FPAPICtrl Class"},
+      {L"ZarvoFPAPI.FPAPICtrl\\CLSID", nullptr, clsid},
+      {L"ZarvoFPAPI.FPAPICtrl\\CurVer", nullptr, L"ZarvoFPAPI.FPAPICtrl.1"},
+      {classKey, nullptr, L"FPAPICtrl Class"},
+      {classKey + L"\\ProgID", nullptr, L"ZarvoFPAPI.FPAPICtrl.1"},
+      {classKey + L"\\VersionIndependentProgID", nullptr, L"ZarvoFPAPI.FPAPICtrl"},
+      {classKey + L"\\InprocServer32", nullptr, path},
+      {classKey + L"\\InprocServer32", L"ThreadingModel", L"Apartment"},
+      {classKey + L"\\TypeLib", nullptr, com::GuidText(LIBID_ZarvoFPAPILib)},
+  };
+  for (const auto& entry : entries) {
+    const auto found = ClassesText(entry.key, entry.value);
+    if (registered) {
+      EXPECT_EQ(found, entry.expected) << entry.key;
+    } else {
+      EXPECT_EQ(found, std::nullopt) << entry.key;
+    }
+  }
+  HKEY programmable = nullptr;
+  const bool hasProgrammable =
+      RegOpenKeyExW(HKEY_LOCAL_MACHINE,
+                    (L"Software\\Classes\\" + classKey + L"\\Programmable").c_str(), 0, KEY_READ,
+                    &programmable) == ERROR_SUCCESS;
+  if (programmable) RegCloseKey(programmable);
+  EXPECT_EQ(hasProgrammable, registered);
+  const auto appId = ClassesText(L"AppID\\ZarvoFPAPI.DLL", L"AppID");
+  ASSERT_EQ(appId.has_value(), registered);
+  if (appId) {
+    EXPECT_EQ(ClassesText(L"AppID\\" + *appId), L"ZarvoFPAPI");
+  }
+}
+
 // Registration takes the installation's texts from the environment and keeps them when it is
 // undone; an object made afterwards opens records made with them.
 TEST_F(FpapiCtrlTest, RegistrationProvidesTheInstallationTexts) {
@@ -256,8 +329,14 @@ TEST_F(FpapiCtrlTest, RegistrationProvidesTheInstallationTexts) {
   ASSERT_EQ(entry("DllRegisterServer")(), S_OK);
   SetEnvironmentVariableA("ZARVOFPAPI_KEY_TEXT", nullptr);
   SetEnvironmentVariableA("ZARVOFPAPI_IV_TEXT", nullptr);
+  ExpectServerRegistered(server, true);
+  wchar_t project[32] = {};
+  EXPECT_GT(LoadStringW(server, 100, project, 32), 0);
+  EXPECT_EQ(std::wstring(project), L"ZarvoFPAPI");
   ASSERT_EQ(entry("DllUnregisterServer")(), S_OK);
+  ExpectServerRegistered(server, false);
   ASSERT_EQ(entry("DllRegisterServer")(), S_OK);  // keeps the stored texts
+  ExpectServerRegistered(server, true);
   BYTE stored[4096];
   DWORD storedSize = sizeof stored;
   ASSERT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ZARVO\\FPAPI\\Cipher", L"KeyText",

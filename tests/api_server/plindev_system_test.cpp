@@ -1,6 +1,6 @@
 // The whole road with the shipped binaries: the registered server drives the registered Plindev
 // driver over the simulated module, enrols a finger, captures features and verifies them in
-// every form. Runs when FP_PRINTS_DIR names the evaluation prints.
+// every form.
 #include "algorithm/fp_algorithm.h"
 #include "api_server/zarvofpapi.h"
 #include "common/base64.h"
@@ -12,7 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <atomic>
+#include <future>
 
 namespace fp::api {
 namespace {
@@ -28,7 +29,6 @@ constexpr short kMatchThreshold = 37;  // the engine's default
 class PlindevSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("FP_PRINTS_DIR")) GTEST_SKIP() << "FP_PRINTS_DIR names no prints";
     ASSERT_TRUE(sim::ResetModule());
     ASSERT_TRUE(sim::Plug());
     ASSERT_TRUE(sim::SetUsbDevicePresent(true));
@@ -47,7 +47,6 @@ class PlindevSystemTest : public ::testing::Test {
     ASSERT_EQ(ctrl->SetParameter(0, 717, 6124, &result), S_OK);
   }
   void TearDown() override {
-    if (!ctrl) return;
     advise.Unadvise();
     ctrl->Close();
     SHORT ignored = 0;
@@ -149,6 +148,31 @@ TEST_F(PlindevSystemTest, EnrolsCapturesAndVerifiesOverTheSimulatedModule) {
   SHORT viaBlock = 0;
   ASSERT_EQ(ctrl->VerifyWithHexOcxTemplate(blockText.get(), b.get(), &viaBlock), S_OK);
   EXPECT_EQ(viaBlock, sameScore);
+}
+
+// Ending the driver from a handler, on the driver's own capture thread, neither hangs nor
+// leaves the module open.
+TEST_F(PlindevSystemTest, AHandlerEndsTheDriverOnItsCaptureThread) {
+  std::promise<short> ended;
+  std::atomic<bool> once{false};
+  recorder->onEvent = [&](DISPID) {
+    if (once.exchange(true)) return;
+    SHORT result = 1;
+    ctrl->UnInitDevice(&result);
+    ended.set_value(result);
+  };
+  ASSERT_EQ(Start(&IFPAPICtrl::StartGetFeature), 0);
+  Queue("101_1");
+  auto answer = ended.get_future();
+  ASSERT_EQ(answer.wait_for(20s), std::future_status::ready);
+  EXPECT_EQ(answer.get(), 0);
+  SHORT code = 0;
+  EXPECT_EQ(ctrl->GetDeviceCode(&code), S_OK);
+  EXPECT_EQ(code, -1003);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (sim::ReadStatus().openHandles != 0 && std::chrono::steady_clock::now() < deadline)
+    recorder->WaitFor(0, 50ms);
+  EXPECT_EQ(sim::ReadStatus().openHandles, 0);
 }
 
 }  // namespace

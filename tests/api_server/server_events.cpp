@@ -1,14 +1,29 @@
 #include "tests/api_server/server_events.h"
 
+#include "tests/printgen/print_generator.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 namespace fp::api::testing {
 
+namespace {
+
+// Impression `index` of finger `finger` ("FINGER_INDEX"), generated at the sensor's size.
+std::optional<Image> GeneratedPrint(const std::string& name) {
+  unsigned long long finger = 0;
+  int index = 0;
+  if (std::sscanf(name.c_str(), "%llu_%d", &finger, &index) != 2) return std::nullopt;
+  printgen::GreyImage generated = printgen::GenerateImpression(finger, index, 256, 288);
+  return Image{std::move(generated.pixels), generated.width, generated.height};
+}
+
+}  // namespace
+
 std::optional<Image> LoadPrint(const std::string& name) {
   const char* folder = std::getenv("FP_PRINTS_DIR");
-  if (!folder) return std::nullopt;
+  if (!folder) return GeneratedPrint(name);
   std::string path = std::string(folder) + "/sensor_easy/" + name + ".pgm";
   if (path[0] == '/') path = "Z:" + path;  // the Unix root as Wine maps it
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -83,6 +98,7 @@ HRESULT Recorder::OnEvent(DISPID id, const DISPPARAMS& params) {
     fired_.push_back(std::move(f));
   }
   arrived_.notify_all();
+  if (onEvent) onEvent(id);
   return S_OK;
 }
 

@@ -1,5 +1,6 @@
 // What the tests see of the server: the events it fires, recorded with their arguments, and
-// the evaluation prints that FP_PRINTS_DIR names.
+// the prints pressed on the sensor: the evaluation prints that FP_PRINTS_DIR names, or else
+// generated fingers.
 #pragma once
 
 #include "api_server/zarvofpapi.h"
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,7 +25,8 @@ struct Image {
   int height = 0;
 };
 
-// A print of the evaluation set "sensor_easy"; nothing when the prints are not at hand.
+// Print "FINGER_IMPRESSION" of the evaluation set "sensor_easy"; without FP_PRINTS_DIR that
+// impression of the generated finger with that number.
 std::optional<Image> LoadPrint(const std::string& name);
 
 // One event as fired.
@@ -40,6 +43,8 @@ class Recorder final : public com::EventSink {
  public:
   Recorder() : EventSink(DIID__IFPAPICtrlEvents) {}
   std::vector<Fired> Take();
+  // Called on the firing thread after each event is recorded; set before the capture starts.
+  std::function<void(DISPID)> onEvent;
   // True once an event `id` has arrived, false when `limit` passed first; the events stay.
   bool WaitFor(DISPID id, std::chrono::milliseconds limit);
 

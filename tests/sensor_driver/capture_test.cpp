@@ -178,6 +178,24 @@ TEST_F(DriverTest, OneThreadAndOneModuleHandleWhateverTheOpensAndStarts) {
   EXPECT_EQ(sim::ReadStatus().openHandles, 0);
 }
 
+// What touches no module: fixed answers, and the data calls keep what the caller gave them.
+TEST_F(DriverTest, AnswersThatTouchNoModule) {
+  com::ComPtr<IFPSensor> sensor = CreateDriver();
+  EXPECT_EQ(Call(&IFPSensor::InitSensorCOM, sensor.get()), 0);
+  EXPECT_EQ(Call(&IFPSensor::ExitSensorCOM, sensor.get()), 0);
+  const com::UniqueBstr value(L"value");
+  EXPECT_EQ(sensor->SetDataByIndex(131001, value.get()), S_OK);
+  BSTR kept = value.get();
+  EXPECT_EQ(sensor->GetDataByIndex(131001, &kept), S_OK);
+  EXPECT_EQ(kept, value.get());
+  com::ComPtr<ISupportErrorInfo> errors;
+  ASSERT_EQ(sensor->QueryInterface(IID_ISupportErrorInfo, errors.put_void()), S_OK);
+  IID plindevCtrl{};
+  ASSERT_EQ(::IIDFromString(L"{A0714BF0-5364-4874-A32F-AE07AA5A47BC}", &plindevCtrl), S_OK);
+  EXPECT_EQ(errors->InterfaceSupportsErrorInfo(plindevCtrl), S_OK);
+  EXPECT_EQ(errors->InterfaceSupportsErrorInfo(__uuidof(IFPSensor)), S_FALSE);
+}
+
 // Each way an object can end, in each state it can be in; the library then has nothing left.
 TEST_F(DriverTest, ReleaseInAnyStateLeavesNothingBehind) {
   enum class State { Created, Opened, Capturing, CapturingWithPresses };

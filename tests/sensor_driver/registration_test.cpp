@@ -6,6 +6,7 @@
 #include "sensor_interface/fpsitflib.h"
 #include "sensor_interface/sensor_registry.h"
 #include "tests/sensor_driver/driver_test_support.h"
+#include "tests/testing/registry_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -91,16 +92,20 @@ TEST_F(RegistrationTest, RegisterWritesEveryEntryAndUnregisterRemovesThemAgain) 
   EXPECT_EQ(sensorKey->devType, std::nullopt);
   EXPECT_EQ(sensorKey->verticalFlip, std::nullopt);
   EXPECT_EQ(sensor::ReadDeviceCodeDriver(6), kClsid);
+  EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, std::wstring(sensor::kSensorDeviceCodeRoot) + L"\\6",
+                     L"product"),
+            L"Hask06");
   for (const ComEntry& entry : ComEntries()) {
     EXPECT_EQ(ReadText(classes, root + entry.key, entry.value), entry.expected) << entry.key;
   }
-  EXPECT_TRUE(win32::KeyExists(classes, root + ClassKey(L"Programmable")));
+  EXPECT_TRUE(fp::testing::KeyExists(classes, root + ClassKey(L"Programmable")));
   EXPECT_TRUE(TypeLibraryRegistered(LIBID_FPSItfLib));
   EXPECT_TRUE(TypeLibraryRegistered(GuidOf(kPlindevLib)));
   // What a server does: a sink that knows the event names from the registered FPSItfLib.
+  com::ComPtr<ITypeLib> library;
+  ASSERT_EQ(::LoadRegTypeLib(LIBID_FPSItfLib, 1, 0, LOCALE_NEUTRAL, library.put()), S_OK);
   com::ComPtr<ITypeInfo> events;
-  ASSERT_EQ(com::LoadRegisteredTypeInfo(LIBID_FPSItfLib, 1, 0, DIID__IFPSensorEvents, events.put()),
-            S_OK);
+  ASSERT_EQ(library->GetTypeInfoOfGuid(DIID__IFPSensorEvents, events.put()), S_OK);
   class NamedSink final : public com::EventSink {
    public:
     using EventSink::EventSink;
@@ -118,10 +123,10 @@ TEST_F(RegistrationTest, RegisterWritesEveryEntryAndUnregisterRemovesThemAgain) 
   ASSERT_TRUE(Regsvr32(L"/u"));
   EXPECT_FALSE(sensor::ReadSensorKey(kClsid));
   EXPECT_FALSE(sensor::ReadDeviceCodeDriver(6));
-  EXPECT_TRUE(win32::KeyExists(HKEY_LOCAL_MACHINE, sensor::kSensorClsidRoot));
-  EXPECT_TRUE(win32::KeyExists(HKEY_LOCAL_MACHINE, sensor::kSensorDeviceCodeRoot));
+  EXPECT_TRUE(fp::testing::KeyExists(HKEY_LOCAL_MACHINE, sensor::kSensorClsidRoot));
+  EXPECT_TRUE(fp::testing::KeyExists(HKEY_LOCAL_MACHINE, sensor::kSensorDeviceCodeRoot));
   for (const ComEntry& entry : ComEntries()) {
-    EXPECT_FALSE(win32::KeyExists(classes, root + entry.key)) << entry.key;
+    EXPECT_FALSE(fp::testing::KeyExists(classes, root + entry.key)) << entry.key;
   }
   EXPECT_FALSE(TypeLibraryRegistered(LIBID_FPSItfLib));
   EXPECT_FALSE(TypeLibraryRegistered(GuidOf(kPlindevLib)));
@@ -130,13 +135,13 @@ TEST_F(RegistrationTest, RegisterWritesEveryEntryAndUnregisterRemovesThemAgain) 
 TEST_F(RegistrationTest, PerUserInstallStillWritesTheSensorEntriesForTheMachine) {
   ASSERT_TRUE(Regsvr32(L"/u"));
   ASSERT_TRUE(Regsvr32(L"/n /i:USER"));
-  EXPECT_TRUE(
-      win32::KeyExists(HKEY_CURRENT_USER, L"Software\\Classes\\" + ClassKey(L"InprocServer32")));
-  EXPECT_FALSE(win32::KeyExists(HKEY_LOCAL_MACHINE, L"Software\\Classes\\" + ClassKey()));
+  EXPECT_TRUE(fp::testing::KeyExists(HKEY_CURRENT_USER,
+                                     L"Software\\Classes\\" + ClassKey(L"InprocServer32")));
+  EXPECT_FALSE(fp::testing::KeyExists(HKEY_LOCAL_MACHINE, L"Software\\Classes\\" + ClassKey()));
   EXPECT_TRUE(sensor::ReadSensorKey(kClsid));
 
   ASSERT_TRUE(Regsvr32(L"/u /n /i:USER"));
-  EXPECT_FALSE(win32::KeyExists(HKEY_CURRENT_USER, L"Software\\Classes\\" + ClassKey()));
+  EXPECT_FALSE(fp::testing::KeyExists(HKEY_CURRENT_USER, L"Software\\Classes\\" + ClassKey()));
   EXPECT_FALSE(sensor::ReadSensorKey(kClsid));
 }
 
@@ -152,7 +157,7 @@ TEST_F(RegistrationTest, RegisterFailsWhenTheSensorEntriesCannotBeWritten) {
   ::RegCloseKey(parent);
 
   EXPECT_FALSE(Regsvr32(L""));
-  EXPECT_FALSE(win32::KeyExists(HKEY_LOCAL_MACHINE, L"Software\\Classes\\" + ClassKey()));
+  EXPECT_FALSE(fp::testing::KeyExists(HKEY_LOCAL_MACHINE, L"Software\\Classes\\" + ClassKey()));
   EXPECT_EQ(win32::DeleteTree(HKEY_LOCAL_MACHINE, sensor::kSensorDeviceCodeRoot), ERROR_SUCCESS);
   EXPECT_EQ(win32::DeleteTree(HKEY_LOCAL_MACHINE,
                               std::wstring(sensor::kSensorClsidRoot) + L"\\" + kClsid),

@@ -2,6 +2,7 @@
 #include "platform/com/registration.h"
 #include "platform/win32/registry.h"
 #include "sensor_interface/sensor_registry.h"
+#include "tests/testing/registry_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +73,8 @@ TEST_F(SensorRegistryTest, DeletingLeavesTheParentsAndSpoilsNoMatch) {
   EXPECT_FALSE(ReadSensorKey(com::GuidText(kTestDriver)));
   EXPECT_FALSE(ReadDeviceCodeDriver(kTestDeviceCode));
   EXPECT_FALSE(SensorRegistrationMatches(TestEntry()));
-  EXPECT_TRUE(win32::KeyExists(HKEY_LOCAL_MACHINE, kSensorClsidRoot));
-  EXPECT_TRUE(win32::KeyExists(HKEY_LOCAL_MACHINE, kSensorDeviceCodeRoot));
+  EXPECT_TRUE(fp::testing::KeyExists(HKEY_LOCAL_MACHINE, kSensorClsidRoot));
+  EXPECT_TRUE(fp::testing::KeyExists(HKEY_LOCAL_MACHINE, kSensorDeviceCodeRoot));
 
   // A key with values that differ from the entry does not count as that entry.
   SensorRegistration other = TestEntry();

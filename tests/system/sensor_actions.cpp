@@ -2,23 +2,13 @@
 
 #include "simulators/module_state.h"
 #include "simulators/usb_presence.h"
-#include "tests/printgen/print_generator.h"
 #include "tests/testing/message_pump.h"
+#include "tests/testing/simulated_capture.h"
 
 namespace fp::shake {
 
-bool PressFinger(std::uint64_t finger, int impression) {
-  return sim::QueuePress(
-      printgen::GenerateImpression(finger, impression, sim::kImageWidth, sim::kImageHeight).pixels);
-}
-
-void SetPlugged(bool plugged) {
-  if (plugged) {
-    sim::Plug();
-  } else {
-    sim::Unplug();
-  }
-  sim::SetUsbDevicePresent(plugged);
+void PullOrPlug(bool plugged) {
+  testing::SetPlugged(plugged);
   sim::AnnounceUsbDevice(plugged);
 }
 
@@ -28,7 +18,7 @@ bool WaitForPressesTaken(std::chrono::milliseconds limit) {
 
 void ResetSensor() {
   sim::ResetModule();
-  if (!sim::ReadStatus().plugged) SetPlugged(true);
+  if (!sim::ReadStatus().plugged) PullOrPlug(true);
 }
 
 }  // namespace fp::shake

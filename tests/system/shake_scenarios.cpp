@@ -23,7 +23,7 @@
 #include "tests/system/take_over.h"
 #include "tests/system/window_actions.h"
 #include "tests/testing/message_pump.h"
-#include "tests/testing/register_server.h"
+#include "tests/testing/simulated_capture.h"
 
 namespace fp::shake {
 namespace {
@@ -70,7 +70,7 @@ class Shake : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     for (const wchar_t* name : {L"ZarvoFPAPI.dll", L"Plindev.dll", L"npVQFPAPICtrl.dll"}) {
-      ASSERT_EQ(fp::testing::RegisterBuiltServer(name), S_OK);
+      fp::testing::RegisterBuiltLibrary(name);
     }
     ResetSensor();
     frontEnds_[0] = MakeActiveXFrontEnd();
@@ -100,7 +100,7 @@ class Shake : public ::testing::Test {
     const int presses = mode == Mode::Enrol ? 3 : 1;
     // One press at a time, as a finger comes and goes.
     for (int i = 0; i < presses; ++i) {
-      PressFinger(print, i);
+      fp::testing::QueueFinger(print, i, 1);
       WaitForPressesTaken(10s);
     }
     if (!PumpUntil([&] { return frontEnd.Announcements() >= 1; }, kCaptureLimit)) {
@@ -166,7 +166,7 @@ TEST_F(Shake, InterruptionsAtRandomMomentsLoseNothing) {
     const std::uint64_t print = kFingers[random.Between(0, int(std::size(kFingers)) - 1)];
     const int presses = mode == Mode::Enrol ? 3 : 1;
     const int before = random.Between(0, presses - 1);
-    for (int i = 0; i < before; ++i) PressFinger(print, i);
+    for (int i = 0; i < before; ++i) fp::testing::QueueFinger(print, i, 1);
     WaitForPressesTaken(10s);
     PumpFor(std::chrono::milliseconds(random.Between(0, 400)));
 
@@ -175,7 +175,7 @@ TEST_F(Shake, InterruptionsAtRandomMomentsLoseNothing) {
     bool modeKept = true;
     switch (interruption) {
       case Interruption::Unplug:
-        SetPlugged(false);
+        PullOrPlug(false);
         break;
       case Interruption::Cancel:
         frontEnd->Cancel();
@@ -194,10 +194,10 @@ TEST_F(Shake, InterruptionsAtRandomMomentsLoseNothing) {
         EXPECT_TRUE(other->WaitUntilTaken());
         break;
     }
-    for (int i = before; i < presses; ++i) PressFinger(print, i);
+    for (int i = before; i < presses; ++i) fp::testing::QueueFinger(print, i, 1);
     PumpFor(std::chrono::milliseconds(random.Between(300, 1500)));
     if (interruption == Interruption::Unplug) {
-      SetPlugged(true);
+      PullOrPlug(true);
       PumpFor(std::chrono::milliseconds(random.Between(0, 800)));
     }
     if (!destroyed) {
@@ -293,7 +293,8 @@ TEST_F(Shake, HostileCallsGetAnAnswerAndWriteOnlyIntoTheExportFolder) {
     ResetSensor();
     ASSERT_TRUE(frontEnd->Create(random.OneIn(2) ? Mode::Enrol : Mode::Verify));
     for (int call = 0; call < Options().hostileCalls; ++call) {
-      if (random.OneIn(15)) PressFinger(kFingers[random.Between(0, 2)], random.Between(0, 2));
+      if (random.OneIn(15))
+        fp::testing::QueueFinger(kFingers[random.Between(0, 2)], random.Between(0, 2), 1);
       std::string answer;
       const auto start = std::chrono::steady_clock::now();
       {

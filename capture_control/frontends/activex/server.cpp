@@ -75,7 +75,6 @@ HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** out) noexcept {
 HRESULT RegisterServer() noexcept {
   return win32::GuardHresult([] {
     const std::wstring path = win32::ModulePath(ThisModule());
-    const std::wstring file = path.substr(path.find_last_of(L"\\/") + 1);
     HRESULT hr = com::RegisterAppId(kAppId, L"VQFPAPICtrl", L"VQFPAPICtrl.DLL",
                                     com::RegistrationScope::Machine);
     if (FAILED(hr)) return hr;
@@ -89,7 +88,6 @@ HRESULT RegisterServer() noexcept {
 HRESULT UnregisterServer() noexcept {
   return win32::GuardHresult([] {
     const std::wstring path = win32::ModulePath(ThisModule());
-    const std::wstring file = path.substr(path.find_last_of(L"\\/") + 1);
     com::UnregisterAppId(kAppId, L"VQFPAPICtrl.DLL", com::RegistrationScope::Machine);
     const HRESULT hr = ole::UnregisterControl(kRegistration, com::RegistrationScope::Machine);
     if (FAILED(com::UnregisterTypeLibrary(path, com::RegistrationScope::Machine))) {

@@ -1,7 +1,9 @@
 #include "capture_control/frontends/activex/vqfpapictrl_ctrl.h"
 
 #include "capture_control/core/core_codes.h"
+#include "artwork_ids.h"
 #include "capture_control/dialogs/dialog_messages.h"
+#include "capture_control/dialogs/panel_support.h"
 #include "capture_control/dialogs/popup_dlg.h"
 #include "capture_control/dialogs/prompt_sounds.h"
 #include "capture_control/dialogs/reg_dlg.h"
@@ -266,14 +268,10 @@ void CVQFPAPICtrlCtrl::OnDraw(HDC dc, const RECT& bounds) {
   if (AmbientUserMode()) return;
   const int type = OperationType();
   if (type == core::kTypeUsbKey) return;
-  // The panel's outline and name, at the size of the panel it stands for.
-  const SIZE size = type == core::kTypeRegister ? kRegisterPicture : kVerifyPicture;
-  RECT picture{bounds.left, bounds.top, bounds.left + size.cx, bounds.top + size.cy};
-  ::FillRect(dc, &picture, static_cast<HBRUSH>(::GetStockObject(LTGRAY_BRUSH)));
-  ::FrameRect(dc, &picture, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-  ::SetBkMode(dc, TRANSPARENT);
-  const wchar_t* name = type == core::kTypeRegister ? L"REGISTER" : L"VERIFY";
-  ::DrawTextW(dc, name, -1, &picture, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  // The picture of the mode's panel, at its own size, in the top-left corner.
+  const ui::UniqueBitmap picture = dialogs::LoadBitmapResource(
+      type == core::kTypeRegister ? IDB_DESIGN_ENROL_PANEL : IDB_STATE_READY);
+  ui::DrawBitmap(dc, picture.get(), bounds.left, bounds.top);
 }
 
 bool CVQFPAPICtrlCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -73,8 +73,8 @@ FPCAPTURE_API int __stdcall SetCtrlTypeEx(int type);
 
 /* Builds a fresh popup and dialog for the mode (replacing earlier ones, also from inside the
  * callback), initialises the core with the default token and applies the agent information
- * (hexadecimal text of "key=value" items). Returns the core's answer (0 when the text was read),
- * or -1 without the core. */
+ * (the hexadecimal form of CR LF separated "key: value" lines; see docs/formats.md). Returns the
+ * core's answer (0 when the text was read), or -1 without the core. */
 FPCAPTURE_API short __cdecl SetAgentInfo(const char* agentInfo);
 FPCAPTURE_API short __stdcall SetAgentInfoEx(const char* agentInfo);
 

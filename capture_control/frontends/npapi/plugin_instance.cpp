@@ -4,8 +4,6 @@
 
 #include "capture_control/dialogs/dialog_messages.h"
 #include "capture_control/dialogs/prompt_sounds.h"
-#include "capture_control/dialogs/string_ids.h"
-#include "capture_control/dialogs/texts.h"
 #include "capture_control/frontends/npapi/script_objects.h"
 #include "platform/npapi/dom_event.h"
 #include "platform/ui/gdi_owners.h"
@@ -31,9 +29,15 @@ std::map<UINT_PTR, CPluginInstance*>& PendingDeletions() {
 void CALLBACK RetryDeletion(HWND, UINT, UINT_PTR id, DWORD) {
   auto& pending = PendingDeletions();
   auto it = pending.find(id);
-  if (it == pending.end()) return;
-  CPluginInstance* waiting = it->second;
-  if (!CPluginInstance::Remove(waiting)) return;
+  if (it == pending.end()) {
+    KillTimer(nullptr, id);
+    return;
+  }
+  try {
+    if (!CPluginInstance::Remove(it->second)) return;
+  } catch (...) {
+    return;  // looked at again on the next tick
+  }
   pending.erase(it);
   KillTimer(nullptr, id);
 }
@@ -45,7 +49,10 @@ bool InPopupMode(int ctrlType) {
 }  // namespace
 
 CPluginInstance::CPluginInstance(NPP npp, const ElementSettings& settings)
-    : npp_(npp), settings_(settings), core_(std::make_unique<core::CPublicClass>()) {
+    : npp_(npp),
+      settings_(settings),
+      core_(std::make_unique<core::CPublicClass>()),
+      dialogs_(*core_) {
   // The script objects made below find their instance through the browser's record.
   npp_->pdata = this;
   if (settings_.ctrlType) core_->SetCtrlType(*settings_.ctrlType);
@@ -79,21 +86,6 @@ void CPluginInstance::PublishPageGlobals() {
 CPluginInstance::~CPluginInstance() {
   RestoreWindow();
   anchor_.Cut();
-  if (core_) core_->AttachDialogs(nullptr, nullptr, nullptr);
-  if (m_pPopup) {
-    m_pPopup->m_pRegDlg = nullptr;
-    m_pPopup->m_pVerifyDlg = nullptr;
-  }
-  if (m_pVerifyDlg) {
-    m_pVerifyDlg->ReleaseFPAPI();
-    m_pVerifyDlg.reset();
-  }
-  if (m_pRegDlg) {
-    m_pRegDlg->ReleaseFPAPI();
-    m_pRegDlg.reset();
-  }
-  m_pPopup.reset();
-  core_.reset();
   pageWindow_.reset();
   scriptable_.reset();
 }
@@ -104,18 +96,13 @@ void CPluginInstance::End(CPluginInstance* instance) noexcept {
   instance->RestoreWindow();
   instance->anchor_.Cut();
   instance->npp_->pdata = nullptr;
-  // A popup that runs its loop further up the stack ends it; its caller then returns here.
-  if (instance->m_pPopup && instance->m_pPopup->IsRunningModal()) {
-    instance->m_pPopup->EndModal(IDCANCEL);
-  }
   DeleteWhenIdle(instance);
 }
 
-bool CPluginInstance::CanDeleteNow() const noexcept {
+bool CPluginInstance::CanDeleteNow() {
   if (busy_ > 0) return false;
-  if (m_pPopup && m_pPopup->IsBusy()) return false;
-  if (m_pRegDlg && m_pRegDlg->IsBusy()) return false;
-  return !(m_pVerifyDlg && m_pVerifyDlg->IsBusy());
+  dialogs_.Clear();  // deletes what has left the stack since
+  return dialogs_.pendingDeletions() == 0;
 }
 
 bool CPluginInstance::Remove(CPluginInstance* instance) {
@@ -133,13 +120,20 @@ void CPluginInstance::RemoveWaiting() noexcept {
   pending.clear();
 }
 
-void CPluginInstance::DeleteWhenIdle(CPluginInstance* instance) {
-  if (Remove(instance)) return;
-  // Our own calls delete it when the last one returns (Busy); a dialog's handler cannot tell
-  // us, so look again from the thread's message loop.
-  if (instance->busy_ > 0) return;
-  const UINT_PTR timer = SetTimer(nullptr, 0, kDeletionRetryMs, &RetryDeletion);
-  if (timer != 0) PendingDeletions()[timer] = instance;
+// Clearing the owner stops the captures and ends a popup that runs its loop further up the
+// stack; its caller then returns to us. Should that fail for want of memory, the instance is
+// left alive rather than freed under a caller.
+void CPluginInstance::DeleteWhenIdle(CPluginInstance* instance) noexcept {
+  try {
+    instance->dialogs_.Clear();
+    if (Remove(instance)) return;
+    // Our own calls delete it when the last one returns (Busy); a dialog's handler cannot tell
+    // us, so look again from the thread's message loop.
+    if (instance->busy_ > 0) return;
+    const UINT_PTR timer = SetTimer(nullptr, 0, kDeletionRetryMs, &RetryDeletion);
+    if (timer != 0) PendingDeletions()[timer] = instance;
+  } catch (...) {
+  }
 }
 
 CPluginInstance::Busy::Busy(CPluginInstance& instance) noexcept : instance_(instance) {
@@ -162,14 +156,6 @@ void CPluginInstance::RestoreWindow() noexcept {
   windowReady_ = false;
 }
 
-template <typename Dialog>
-void CPluginInstance::ApplyDeviceSettings(Dialog& dialog) const {
-  dialog.m_nImgType = settings_.imgType;
-  dialog.m_nFeatureThreshold = settings_.featureNumThreshold;
-  dialog.m_nCreateSPInfo = settings_.createSPInfo;
-  dialog.m_AutoOpen = settings_.autoOpen;
-}
-
 void CPluginInstance::CreateDialogs(const NPWindow& window) {
   window_ = static_cast<HWND>(window.window);
   previousProc_ = reinterpret_cast<WNDPROC>(
@@ -184,98 +170,48 @@ void CPluginInstance::CreateDialogs(const NPWindow& window) {
       win32::ToWide(windows.empty() ? std::string("C:\\windows\\") : windows, CP_ACP) +
       L"\\Media\\Ostrel\\";
 
-  m_pPopup = std::make_unique<dialogs::CPopupDlg>(window_);
+  // The dialogs' results come to the plug-in window in every mode, the popup modes included:
+  // its procedure closes the popup.
+  frontends::DialogSettings dialogSettings;
+  dialogSettings.parent = window_;
+  dialogSettings.resultWindow = window_;
+  dialogSettings.childRect =
+      RECT{record_.x, record_.y, record_.x + static_cast<LONG>(record_.width),
+           record_.y + static_cast<LONG>(record_.height)};
   const int mode = core_->CtrlType();
-  const int x = record_.x, y = record_.y;
-  const int width = static_cast<int>(record_.width), height = static_cast<int>(record_.height);
-  switch (mode) {
-    case dialogs::REGISTER_POPUP: {
-      m_pRegDlg = std::make_unique<dialogs::RegDlg>(nullptr);
-      m_pPopup->m_pRegDlg = m_pRegDlg.get();
-      m_pPopup->m_nMode = mode;
-      m_pPopup->m_pCore = core_.get();
-      m_pRegDlg->m_ParMsghWnd = window_;
-      if (m_pRegDlg->m_pShowFinger->m_bReady == 0) m_pRegDlg->m_pShowFinger->m_bReady = 1;
-      m_pRegDlg->m_pShowFinger->m_bParamsValid = 1;
-      AttachDialogs();
-      m_pRegDlg->InitFingerList(settings_.fingerInfo);
-      dialogsCreated_ = true;
-      break;
-    }
-    case dialogs::REGISTER: {
-      m_pRegDlg = std::make_unique<dialogs::RegDlg>(nullptr);
-      // Before the window exists, since making it opens the sensor when AutoOpen is set.
-      ApplyDeviceSettings(*m_pRegDlg);
-      m_pRegDlg->m_ParMsghWnd = window_;
-      m_pRegDlg->Create(window_);
-      MoveWindow(m_pRegDlg->hwnd(), x, y, width, height, TRUE);
-      ShowWindow(m_pRegDlg->hwnd(), SW_SHOW);
-      dialogs::ShowFinger& panel = *m_pRegDlg->m_pShowFinger;
-      if (panel.m_bReady == 0) {
-        panel.SetStatusText(dialogs::LoadText(IDS_HINT_FLAT_API), IDS_HINT_FLAT_API);
-        if (panel.hwnd()) InvalidateRect(panel.hwnd(), nullptr, TRUE);
-        panel.m_bReady = 1;
-      }
-      panel.m_bParamsValid = 1;
-      m_pRegDlg->InitFingerList(settings_.fingerInfo);
-      dialogsCreated_ = true;
-      AttachDialogs();
-      break;
-    }
-    case dialogs::VERIFY: {
-      m_pVerifyDlg = std::make_unique<dialogs::VerifyDlg>(nullptr);
-      ApplyDeviceSettings(*m_pVerifyDlg);
-      m_pVerifyDlg->m_hHostWnd = window_;
-      m_pVerifyDlg->Create(window_);
-      MoveWindow(m_pVerifyDlg->hwnd(), x, y, width, height, TRUE);
-      ShowWindow(m_pVerifyDlg->hwnd(), SW_SHOW);
-      dialogsCreated_ = true;
-      AttachDialogs();
-      break;
-    }
-    case core::USBKEY_DEVICE:
-      core_->InitInstance(frontends::kDefaultToken);
-      break;
-    default: {
-      m_pVerifyDlg = std::make_unique<dialogs::VerifyDlg>(nullptr);
-      m_pVerifyDlg->m_bPopup = true;
-      m_pPopup->m_pVerifyDlg = m_pVerifyDlg.get();
-      m_pPopup->m_nMode = mode;
-      m_pPopup->m_pCore = core_.get();
-      m_pVerifyDlg->m_hHostWnd = window_;
-      dialogsCreated_ = true;
-      AttachDialogs();
-      break;
-    }
+  // Before a child dialog's window exists, since making it opens the sensor when AutoOpen is
+  // set. A popup's dialog keeps its own defaults.
+  if (!InPopupMode(mode)) dialogSettings.autoOpen = settings_.autoOpen;
+  dialogs_.Build(dialogSettings);
+
+  if (mode == core::USBKEY_DEVICE) {
+    core_->InitInstance(frontends::kDefaultToken);
+    return;
   }
+  if (dialogs::RegDlg* reg = dialogs_.regDlg()) {
+    dialogs::ShowFinger& panel = *reg->m_pShowFinger;
+    if (mode == dialogs::REGISTER_POPUP) {
+      panel.m_bReady = 1;  // no hint: the popup shows the panel itself
+    } else {
+      dialogs_.ShowSelectionHint();
+    }
+    panel.m_bParamsValid = 1;
+    reg->InitFingerList(settings_.fingerInfo);
+  }
+  dialogsCreated_ = true;
+  AttachDialogs();
 }
 
 void CPluginInstance::AttachDialogs() {
-  core_->AttachDialogs(m_pPopup.get(), m_pRegDlg.get(), m_pVerifyDlg.get());
-  if (m_pRegDlg) {
-    m_pRegDlg->m_pCore = core_.get();
-    if (m_pRegDlg->ServerObject()) {
-      ApplyDeviceSettings(*m_pRegDlg);
-      dialogs::g_bSoundOn = settings_.soundOn ? 1 : 0;
-      m_pRegDlg->SetDeviceParameters();
-    }
-    dialogs::ShowFinger& panel = *m_pRegDlg->m_pShowFinger;
-    if (panel.m_bReady == 0) {
-      panel.SetStatusText(dialogs::LoadText(IDS_HINT_FLAT_API), IDS_HINT_FLAT_API);
-      panel.m_bReady = 1;
-    }
+  // Only a dialog with a window holds its server object: the child modes.
+  if (dialogs_.ApplyDeviceSettings(
+          {settings_.imgType, settings_.featureNumThreshold, settings_.createSPInfo, {}})) {
+    dialogs::g_bSoundOn = settings_.soundOn ? 1 : 0;
   }
-  if (m_pVerifyDlg) {
-    m_pVerifyDlg->m_pCore = core_.get();
-    if (m_pVerifyDlg->ServerObject()) {
-      ApplyDeviceSettings(*m_pVerifyDlg);
-      dialogs::g_bSoundOn = settings_.soundOn ? 1 : 0;
-      m_pVerifyDlg->SetDeviceParameters();
-    }
-    if (!m_pVerifyDlg->isHadInit) {
-      m_pVerifyDlg->isHadInit = true;
-      m_pVerifyDlg->BeginGather();
-    }
+  dialogs_.ShowSelectionHint();
+  if (dialogs::VerifyDlg* verify = dialogs_.verifyDlg(); verify && !verify->isHadInit) {
+    verify->isHadInit = true;
+    verify->BeginGather();
   }
   if (!core_->m_bInitialized) core_->InitInstance(settings_.token);
   // The core's finger flags clear the enrolment records before applying them: while the page
@@ -295,27 +231,28 @@ void CPluginInstance::DispatchDomEvent(const char* name) {
   npapi::DispatchDomEvent(npp_, name);
 }
 
-bool CPluginInstance::HostsChildDialog() const noexcept {
-  const int mode = core_ ? core_->CtrlType() : dialogs::VERIFY_POPUP;
-  return mode == dialogs::REGISTER || mode == dialogs::VERIFY;
+// A popup's dialog belongs to the popup: only the child modes have one of the window's own.
+ui::Dialog* CPluginInstance::ChildDialog() const noexcept {
+  if (InPopupMode(core_->CtrlType())) return nullptr;
+  ui::Dialog* dialog = nullptr;
+  if (core_->GeticType() == core::kTypeRegister) {
+    dialog = dialogs_.regDlg();
+  } else {
+    dialog = dialogs_.verifyDlg();
+  }
+  return dialog != nullptr && dialog->HasWindow() ? dialog : nullptr;
 }
 
 void CPluginInstance::PlaceChildDialog(int width, int height, bool show) {
-  if (!HostsChildDialog()) return;  // a popup's dialog belongs to the popup
-  ui::Dialog* dialog = nullptr;
-  if (core_->GeticType() == core::kTypeRegister) {
-    dialog = m_pRegDlg.get();
-  } else {
-    dialog = m_pVerifyDlg.get();
-  }
-  if (dialog == nullptr || !dialog->HasWindow()) return;
+  ui::Dialog* dialog = ChildDialog();
+  if (dialog == nullptr) return;
   MoveWindow(dialog->hwnd(), 0, 0, width, height, TRUE);
   if (show) ShowWindow(dialog->hwnd(), SW_SHOW);
 }
 
 void CPluginInstance::OnResult(bool template_) {
   dialogs::PlayPrompt(L"FinishNoLeaveTip.wav");
-  dialogs::CPopupDlg* popup = core_ ? core_->PopupHost() : nullptr;
+  dialogs::CPopupDlg* popup = core_->PopupHost();
   const bool closePopup =
       popup && InPopupMode(core_->CtrlType()) && (!template_ || core_->m_bFingerQueueUsed);
   if (closePopup && popup->IsRunningModal()) popup->EndModal(IDOK);
@@ -351,16 +288,11 @@ LRESULT CPluginInstance::OnMessage(HWND window, UINT message, WPARAM wParam, LPA
     case WM_TIMER:
       if (wParam == kShowTimer) {
         KillTimer(window, kShowTimer);
-        if (HostsChildDialog()) {
-          ui::Dialog* dialog = core_->GeticType() == core::kTypeRegister
-                                   ? static_cast<ui::Dialog*>(m_pRegDlg.get())
-                                   : static_cast<ui::Dialog*>(m_pVerifyDlg.get());
-          if (dialog && dialog->HasWindow()) ShowWindow(dialog->hwnd(), SW_SHOW);
-        }
+        if (ui::Dialog* dialog = ChildDialog()) ShowWindow(dialog->hwnd(), SW_SHOW);
       }
       break;
     case dialogs::WM_FP_GOT_TEMPLATE:
-      if (core_ && core_->SelectNextFingerToReg()) return 0;
+      if (core_->SelectNextFingerToReg()) return 0;
       OnResult(true);
       break;
     case dialogs::WM_FP_GOT_FEATURE:

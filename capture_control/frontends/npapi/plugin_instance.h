@@ -1,5 +1,6 @@
-// One plug-in element of a page: its capture core, its popup and capture dialog, its window,
-// and its script object. Everything runs on the browser's plug-in thread.
+// One plug-in element of a page: its capture core, its popup and capture dialog (made and
+// deleted by the shared dialog owner), its window, and its script object. Everything runs on
+// the browser's plug-in thread.
 #pragma once
 
 #include <windows.h>
@@ -7,10 +8,8 @@
 #include <memory>
 
 #include "capture_control/core/public_class.h"
-#include "capture_control/dialogs/popup_dlg.h"
-#include "capture_control/dialogs/reg_dlg.h"
-#include "capture_control/dialogs/verify_dlg.h"
 #include "capture_control/frontends/npapi/element_parameters.h"
+#include "capture_control/frontends/shared/dialog_owner.h"
 #include "platform/npapi/instance_link.h"
 #include "platform/npapi/owners.h"
 
@@ -50,8 +49,8 @@ class CPluginInstance {
   npapi::NPP npp() const noexcept { return npp_; }
   npapi::InstanceLink<CPluginInstance> Link() const noexcept { return anchor_.Link(); }
   core::CPublicClass* core() noexcept { return core_.get(); }
-  dialogs::RegDlg* regDlg() noexcept { return m_pRegDlg.get(); }
-  dialogs::VerifyDlg* verifyDlg() noexcept { return m_pVerifyDlg.get(); }
+  dialogs::RegDlg* regDlg() const noexcept { return dialogs_.regDlg(); }
+  dialogs::VerifyDlg* verifyDlg() const noexcept { return dialogs_.verifyDlg(); }
   bool windowReady() const noexcept { return windowReady_; }
 
   // The set-up on the first window (NPP_SetWindow with a window handle).
@@ -63,17 +62,15 @@ class CPluginInstance {
 
  private:
   void AttachDialogs();
-  // The element's capture settings, into an enrolment or verification dialog.
-  template <typename Dialog>
-  void ApplyDeviceSettings(Dialog& dialog) const;
   void PublishPageGlobals();
-  // A dialog of the plug-in window's own (the child modes); popup dialogs are the popup's.
-  bool HostsChildDialog() const noexcept;
+  // The dialog of the plug-in window's own (the child modes) when it has a window.
+  ui::Dialog* ChildDialog() const noexcept;
   void PlaceChildDialog(int width, int height, bool show);
   void OnResult(bool template_);
   void RestoreWindow() noexcept;
-  bool CanDeleteNow() const noexcept;
-  static void DeleteWhenIdle(CPluginInstance* instance);
+  // True when nothing of the instance is on the stack; deletes the dialogs that have left it.
+  bool CanDeleteNow();
+  static void DeleteWhenIdle(CPluginInstance* instance) noexcept;
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -87,10 +84,7 @@ class CPluginInstance {
   npapi::ObjectRef pageWindow_;  // the page's window object, this instance's reference
   npapi::ObjectRef scriptable_;
   std::unique_ptr<core::CPublicClass> core_;
-  // Dialogs go before the popup that may host them, and both before the core.
-  std::unique_ptr<dialogs::CPopupDlg> m_pPopup;
-  std::unique_ptr<dialogs::RegDlg> m_pRegDlg;
-  std::unique_ptr<dialogs::VerifyDlg> m_pVerifyDlg;
+  frontends::DialogOwner dialogs_;  // goes before the core it links
   int busy_ = 0;
   bool ended_ = false;
   npapi::InstanceAnchor<CPluginInstance> anchor_{this};

@@ -9,6 +9,7 @@
 #include "platform/com/registration.h"
 #include "platform/win32/module.h"
 #include "sensor_interface/fpsensor.h"
+#include "sensor_interface/image_event.h"
 #include "sensor_interface/sensor_codes.h"
 
 #include <atomic>
@@ -49,16 +50,8 @@ class TestSensor final
 
   int Fire(int events, const BYTE* pixels, LONG width, LONG height, SHORT state) {
     if (!capturing_) return -1;
-    VARIANT arguments[4];
-    for (VARIANT& v : arguments) VariantInit(&v);
-    arguments[0].vt = VT_UI1 | VT_BYREF;
-    arguments[0].pbVal = const_cast<BYTE*>(pixels);
-    arguments[1].vt = VT_I4;
-    arguments[1].lVal = width;
-    arguments[2].vt = VT_I4;
-    arguments[2].lVal = height;
-    arguments[3].vt = VT_I2;
-    arguments[3].iVal = state;
+    const auto arguments =
+        sensor::ImageEventArguments(const_cast<BYTE*>(pixels), width, height, state);
     std::thread capture([&] {
       if (events & 1) events_.Fire(sensor::DISPID_STANDARD_IMG_CALLBACK, arguments);
       if (events & 2) events_.Fire(sensor::DISPID_ORIGINAL_IMG_CALLBACK, arguments);
@@ -209,6 +202,8 @@ extern "C" HRESULT __stdcall DllRegisterServer() {
              ? result
              : com::RegisterServerClass(testing::kClass363, path, com::RegistrationScope::Machine);
 }
+
+extern "C" HRESULT __stdcall TestSensorRegister() { return DllRegisterServer(); }
 
 extern "C" HRESULT __stdcall DllUnregisterServer() {
   com::UnregisterServerClass(testing::kClass363, com::RegistrationScope::Machine);

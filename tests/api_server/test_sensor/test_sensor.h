@@ -43,6 +43,8 @@ TEST_SENSOR_API int __stdcall TestSensorFire(int events, const BYTE* pixels, LON
 TEST_SENSOR_API void __stdcall TestSensorGetStatus(TestSensorStatus* status);
 // The AID text that GetDeviceAID answers from now on.
 TEST_SENSOR_API void __stdcall TestSensorSetAid(const WCHAR* aid);
+// DllRegisterServer of the library: its two classes, for the machine.
+TEST_SENSOR_API HRESULT __stdcall TestSensorRegister(void);
 
 #ifdef __cplusplus
 }

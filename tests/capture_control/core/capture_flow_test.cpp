@@ -32,15 +32,17 @@ const std::string kToken(32, 'k');
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
-// Every file of the folder opens as a 256 x 288 bitmap in the system's image reader; the folder
-// is emptied.
-void ExpectReadableImages(const std::wstring& folder, int files) {
+// Every file of the folder opens as a 256 x 288 bitmap in the system's image reader and has
+// `namePart` in its name; the folder is emptied.
+void ExpectReadableImages(const std::wstring& folder, int files, const std::wstring& namePart) {
   WIN32_FIND_DATAW found{};
   HANDLE search = FindFirstFileW((folder + L"\\*.BMP").c_str(), &found);
   int seen = 0;
   if (search != INVALID_HANDLE_VALUE) {
     do {
       const std::wstring path = folder + L"\\" + found.cFileName;
+      EXPECT_NE(std::wstring(found.cFileName).find(namePart), std::wstring::npos)
+          << std::string(path.begin(), path.end());
       const auto bitmap = static_cast<HBITMAP>(LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
                                                           LR_LOADFROMFILE | LR_CREATEDIBSECTION));
       EXPECT_NE(bitmap, nullptr) << "unreadable";
@@ -63,10 +65,7 @@ class CaptureFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    using Register = HRESULT(__stdcall*)();
-    const auto registerSensor = reinterpret_cast<Register>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"fpapi_test_sensor.dll"), "DllRegisterServer")));
-    ASSERT_EQ(registerSensor(), S_OK);
+    ASSERT_EQ(TestSensorRegister(), S_OK);
     registration.emplace(fp::testing::MakeRegistration(CLSID_TestSensor, 45, 1, L"TSensor",
                                                        &kInterface, 0x173F, 0x0100));
     ASSERT_TRUE(registration->written());
@@ -156,7 +155,7 @@ TEST_F(CaptureFlowTest, AVerificationCaptureComesBackInEveryForm) {
   const std::string hex = core.GetFingerPrintData();
   EXPECT_EQ(hex, HexEncode(feature));
   EXPECT_EQ(core.GetFingerPrintData(), "-3221");
-  ExpectReadableImages(folder, 1);
+  ExpectReadableImages(folder, 1, L"-R2-");
   core.m_export.saveType = "";
 
   core.m_bHexFlg = false;
@@ -220,10 +219,13 @@ TEST_F(CaptureFlowTest, AnEnrolmentIsReadByTheServerAndVerifiesItsFinger) {
   for (int press = 0; press < 3; ++press) {
     ASSERT_TRUE(fp::testing::PumpUntil(Capturing, 5s)) << press;
     Press(21, press);
+    // The page picks an enrolled finger meanwhile: the dialog only asks about it.
+    if (press == 0) dialog.m_nCurFinger = 3;
   }
   ASSERT_TRUE(
       fp::testing::PumpUntil([&] { return host.Count(dialogs::WM_FP_GOT_TEMPLATE) == 1; }, 10s));
-  ExpectReadableImages(folder, 3);  // the three presses behind the template
+  // The three presses behind the template, named after the finger they were filed under.
+  ExpectReadableImages(folder, 3, L"-R1-");
 
   core.SetFPVersion(0);
   core.m_bHexFlg = true;

@@ -64,10 +64,7 @@ class UsbKeyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    using RegisterServer = HRESULT(__stdcall*)();
-    const auto registerSensor = reinterpret_cast<RegisterServer>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"fpapi_test_sensor.dll"), "DllRegisterServer")));
-    ASSERT_EQ(registerSensor(), S_OK);
+    ASSERT_EQ(TestSensorRegister(), S_OK);
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
     SetEnv(L"PALVOREN_FOLDER", (std::wstring(temp) + L"usb_key_tests").c_str());

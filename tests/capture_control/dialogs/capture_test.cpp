@@ -17,14 +17,11 @@
 #include "capture_control/dialogs/string_ids.h"
 #include "capture_control/dialogs/texts.h"
 #include "capture_control/dialogs/verify_dlg.h"
-#include "platform/win32/module.h"
-#include "platform/win32/unique_resource.h"
 #include "simulators/module_state.h"
-#include "simulators/usb_presence.h"
 #include "tests/capture_control/dialogs/dialog_fakes.h"
 #include "tests/capture_control/dialogs/dialog_test_support.h"
-#include "tests/printgen/print_generator.h"
 #include "tests/testing/message_pump.h"
+#include "tests/testing/simulated_capture.h"
 
 namespace fp::dialogs::testing {
 namespace {
@@ -32,41 +29,21 @@ namespace {
 using namespace std::chrono_literals;
 using fp::testing::PumpPending;
 using fp::testing::PumpUntil;
+using fp::testing::QueueFinger;
+using fp::testing::RegisterBuiltLibrary;
+using fp::testing::SetPlugged;
 
 constexpr auto kCaptureLimit = 60s;
 
-// Registers a product library of the build in process, as its installer would.
-void Register(const wchar_t* name) {
-  const std::wstring folder = win32::ModuleFolder(::GetModuleHandleW(nullptr));
-  win32::UniqueLibrary library(::LoadLibraryW((folder + L"\\" + name).c_str()));
-  ASSERT_TRUE(library) << "cannot load the library";
-  using Entry = HRESULT(STDAPICALLTYPE*)();
-  const auto entry = reinterpret_cast<Entry>(::GetProcAddress(library.get(), "DllRegisterServer"));
-  ASSERT_NE(entry, nullptr);
-  ASSERT_EQ(entry(), S_OK);
-}
-
-void QueueFinger(std::uint64_t seed, int first, int count) {
-  for (int i = first; i < first + count; ++i) {
-    const printgen::GreyImage press = printgen::GenerateImpression(seed, i, 256, 288);
-    ASSERT_TRUE(sim::QueuePress(press.pixels));
-  }
-}
-
 // A press with no ridges: the server finds too few minutiae in it.
 void QueueBlankPress() { ASSERT_TRUE(sim::QueuePress(std::vector<std::uint8_t>(256 * 288, 200))); }
-
-void SetPlugged(bool plugged) {
-  ASSERT_TRUE(plugged ? sim::Plug() : sim::Unplug());
-  ASSERT_TRUE(sim::SetUsbDevicePresent(plugged));
-}
 
 class CaptureTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    Register(L"ZarvoFPAPI.dll");
-    Register(L"Plindev.dll");
+    RegisterBuiltLibrary(L"ZarvoFPAPI.dll");
+    RegisterBuiltLibrary(L"Plindev.dll");
   }
   static void TearDownTestSuite() { ::CoUninitialize(); }
   void SetUp() override {

@@ -1,15 +1,16 @@
-#include "platform/com/apartment.h"
 #include "platform/com/class_factory.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/event_sink.h"
 #include "platform/com/object.h"
 #include "platform/com/registration.h"
 #include "platform/win32/registry.h"
+#include "tests/testing/registry_checks.h"
 
 #include <gtest/gtest.h>
 
 #include <olectl.h>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -39,15 +40,24 @@ class Source final : public ComObject<IConnectionPointContainer, ISupportErrorIn
   HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID) override { return S_FALSE; }
 
   HRESULT Fire(DISPID id, long first, short second) {
-    VARIANT arguments[2];
+    const auto arguments = Arguments(first, second);
+    return events_.Fire(id, arguments);
+  }
+  HRESULT FirePastFaults(DISPID id, long first, short second) {
+    const auto arguments = Arguments(first, second);
+    return events_.FirePastFaults(id, arguments);
+  }
+
+ private:
+  static std::array<VARIANT, 2> Arguments(long first, short second) {
+    std::array<VARIANT, 2> arguments{};
     arguments[0].vt = VT_I4;
     arguments[0].lVal = first;
     arguments[1].vt = VT_I2;
     arguments[1].iVal = second;
-    return events_.Fire(id, arguments);
+    return arguments;
   }
 
- private:
   ConnectionPoint events_;
 };
 
@@ -155,6 +165,46 @@ TEST(ConnectionPoint, FiresInAdviseOrderWithArgumentsInDeclarationOrder) {
   EXPECT_EQ(log[0].sink, 2);
 }
 
+// A sink whose Invoke raises a structured exception, as a faulty script host might.
+class RaisingSink final : public ComObject<IDispatch> {
+ public:
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                   UINT*) override {
+    RaiseException(0xE0000001, 0, 0, nullptr);
+    return S_OK;
+  }
+
+ protected:
+  void* FindOtherInterface(REFIID iid) noexcept override {
+    return iid == kTestEvents ? static_cast<IDispatch*>(this) : nullptr;
+  }
+};
+
+TEST(ConnectionPoint, FiringPastFaultsReachesTheSinksAfterOneThatRaises) {
+  ComPtr<Source> source = MakeObject<Source>();
+  std::vector<Received> log;
+  auto raising = MakeObject<RaisingSink>();
+  auto healthy = MakeObject<Sink>(2, log);
+  AdviseConnection raisingConnection;
+  AdviseConnection healthyConnection;
+  ASSERT_EQ(raisingConnection.Advise(source->Identity(), kTestEvents, raising.get()), S_OK);
+  ASSERT_EQ(healthyConnection.Advise(source->Identity(), kTestEvents, healthy.get()), S_OK);
+  EXPECT_EQ(source->FirePastFaults(11, 7, 8), S_OK);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].sink, 2);
+  EXPECT_EQ(log[0].id, 11);
+  healthyConnection.Unadvise();
+  EXPECT_TRUE(FAILED(source->FirePastFaults(11, 7, 8)));
+}
+
 TEST(ConnectionPoint, RefusesWhatItCannotConnect) {
   ComPtr<Source> source = MakeObject<Source>();
   ComPtr<IConnectionPoint> point;
@@ -202,20 +252,6 @@ TEST(ConnectionPoint, EnumeratesPointsAndConnections) {
   EXPECT_EQ(point->Unadvise(cookies[1]), S_OK);
 }
 
-TEST(ComApartment, BalancesItsInitialisation) {
-  {
-    const ComApartment outer;
-    EXPECT_EQ(outer.result(), S_OK);
-    const ComApartment inner;
-    EXPECT_EQ(inner.result(), S_FALSE);
-    const ComApartment otherModel(COINIT_MULTITHREADED);
-    EXPECT_EQ(otherModel.result(), RPC_E_CHANGED_MODE);
-  }
-  // Every successful initialisation was undone: the next one is the first again.
-  const ComApartment again;
-  EXPECT_EQ(again.result(), S_OK);
-}
-
 TEST(Registration, PerUserClassEntriesAreWrittenAndRemoved) {
   const ClassRegistration entry = {&kTestClass,       L"Test Class", L"FpComTest.Test.1",
                                    L"FpComTest.Test", L"Apartment",  nullptr,
@@ -227,13 +263,14 @@ TEST(Registration, PerUserClassEntriesAreWrittenAndRemoved) {
   EXPECT_EQ(win32::ReadString(key.get(), nullptr), L"C:\\test\\test.dll");
   EXPECT_EQ(win32::ReadString(key.get(), L"ThreadingModel"), L"Apartment");
   key.reset();
-  EXPECT_TRUE(win32::KeyExists(HKEY_CURRENT_USER, classKey + L"\\Programmable"));
-  EXPECT_FALSE(win32::KeyExists(HKEY_CURRENT_USER, classKey + L"\\TypeLib"));
-  EXPECT_TRUE(win32::KeyExists(HKEY_CURRENT_USER, L"Software\\Classes\\FpComTest.Test\\CurVer"));
+  EXPECT_TRUE(fp::testing::KeyExists(HKEY_CURRENT_USER, classKey + L"\\Programmable"));
+  EXPECT_FALSE(fp::testing::KeyExists(HKEY_CURRENT_USER, classKey + L"\\TypeLib"));
+  EXPECT_TRUE(
+      fp::testing::KeyExists(HKEY_CURRENT_USER, L"Software\\Classes\\FpComTest.Test\\CurVer"));
 
   ASSERT_EQ(UnregisterServerClass(entry, RegistrationScope::User), S_OK);
-  EXPECT_FALSE(win32::KeyExists(HKEY_CURRENT_USER, classKey));
-  EXPECT_FALSE(win32::KeyExists(HKEY_CURRENT_USER, L"Software\\Classes\\FpComTest.Test.1"));
+  EXPECT_FALSE(fp::testing::KeyExists(HKEY_CURRENT_USER, classKey));
+  EXPECT_FALSE(fp::testing::KeyExists(HKEY_CURRENT_USER, L"Software\\Classes\\FpComTest.Test.1"));
   EXPECT_EQ(UnregisterServerClass(entry, RegistrationScope::User), S_OK) << "twice is fine";
   EXPECT_EQ(GuidText(kTestClass).size(), 38u);
 }

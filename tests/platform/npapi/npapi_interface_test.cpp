@@ -40,7 +40,7 @@ TEST(BrowserTable, RefusesTablesAsPublishedAndKeepsAnAcceptedOne) {
     void* block = MemAlloc(4);
     EXPECT_EQ(block != nullptr, c.expected == NPERR_NO_ERROR);
     EXPECT_EQ(browser.liveBlocks(), block ? 1u : 0u);
-    MemFree(block);
+    if (block) browser.MemFree(block);
     if (c.expected == NPERR_NO_ERROR) {
       EXPECT_EQ(BrowserTableSize(), c.size);
       EXPECT_EQ(BrowserTableVersion(), c.version);
@@ -64,7 +64,7 @@ TEST(ScriptValues, NumbersAreReadAsThePageGivesThem) {
       {StringVariant("  -7"), -7},      {StringVariant("+5"), 5},
       {StringVariant("letters"), 0},    {StringVariant(""), 0},
       {StringVariant("4294967297"), 1}, {real, 0},
-      {BoolVariant(true), 0},           {VoidVariant(), 0},
+      {BoolVariant(true), 0},           {NPVariant{}, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(VariantNumber(c.value), c.expected);
   EXPECT_EQ(VariantText(StringVariant(std::string_view("a\0b", 3))), std::string("a\0b", 3));
@@ -140,13 +140,13 @@ TEST(ScriptTable, OnlyAMatchingCallRunsAndSetsAResult) {
       {browser.Identifier("Refuse"), &counter, nullptr, 0},
   };
   for (const Case& c : refused) {
-    NPVariant result = VoidVariant();
+    NPVariant result{};  // void
     EXPECT_FALSE(table.Invoke(c.id, c.target, c.args, c.count, &result));
     EXPECT_EQ(result.type, NPVariantType_Void);
   }
   EXPECT_EQ(counter.calls, 0);
 
-  NPVariant result = VoidVariant();
+  NPVariant result{};  // void
   ASSERT_TRUE(table.Invoke(name, &counter, good, 2, &result));
   EXPECT_EQ(counter.calls, 1);
   EXPECT_EQ(ScriptValue::From(result).AsText(), "id42");
@@ -155,7 +155,7 @@ TEST(ScriptTable, OnlyAMatchingCallRunsAndSetsAResult) {
   EXPECT_EQ(browser.liveBlocks(), 1u);
   browser.ReleaseVariantValue(&result);
 
-  result = VoidVariant();
+  result = NPVariant{};
   EXPECT_TRUE(table.Invoke(browser.Identifier("Quiet"), &counter, nullptr, 0, &result));
   EXPECT_EQ(result.type, NPVariantType_Void);
   EXPECT_EQ(browser.liveBlocks(), 0u);
@@ -173,7 +173,7 @@ TEST(ScriptObjects, TheClassTableReachesTheObjectAndItsDefaultsRefuse) {
     EXPECT_EQ(static_cast<CounterObject*>(static_cast<ScriptObject*>(object.get()))->npp(), &npp);
     NPClass* c = object.get()->_class;
     EXPECT_EQ(c->structVersion, 3u);
-    NPVariant result = VoidVariant();
+    NPVariant result{};  // void
     EXPECT_FALSE(c->hasMethod(object.get(), browser.Identifier("x")));
     EXPECT_FALSE(c->invokeDefault(object.get(), nullptr, 0, &result));
     EXPECT_FALSE(c->construct(object.get(), nullptr, 0, &result));

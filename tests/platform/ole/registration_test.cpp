@@ -9,6 +9,7 @@
 #include "tests/platform/ole/ole_test_control.h"
 #include "tests/platform/ole/test_container.h"
 #include "tests/platform/ole/test_control_ids.h"
+#include "tests/testing/registry_checks.h"
 
 namespace fp::ole::testing {
 namespace {
@@ -81,12 +82,12 @@ TEST(ControlRegistration, WritesWhatContainersReadAndRemovesAllButTheCategories)
   for (const std::wstring& gone :
        {control, page, std::wstring(TEST_CONTROL_PROGID),
         std::wstring(TEST_CONTROL_INDEPENDENT_PROGID), std::wstring(TEST_PAGE_PROGID)}) {
-    EXPECT_FALSE(win32::KeyExists(HKEY_CLASSES_ROOT, gone)) << ::testing::PrintToString(gone);
+    EXPECT_FALSE(fp::testing::KeyExists(HKEY_CLASSES_ROOT, gone)) << ::testing::PrintToString(gone);
   }
   EXPECT_TRUE(com::RegisteredTypeLibraryPath(LIBID_OleTestControlLib, 1, 0).empty());
   for (const CATID& category : {kSafeForScripting, kSafeForInitializing}) {
-    EXPECT_TRUE(
-        win32::KeyExists(HKEY_CLASSES_ROOT, L"Component Categories\\" + com::GuidText(category)));
+    EXPECT_TRUE(fp::testing::KeyExists(HKEY_CLASSES_ROOT,
+                                       L"Component Categories\\" + com::GuidText(category)));
   }
 }
 

@@ -1,9 +1,8 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/text_conversion.h"
+#include "tests/testing/registry_checks.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 namespace fp::win32 {
 namespace {
@@ -34,7 +33,7 @@ class RegistryTest : public ::testing::Test {
   void TearDown() override {
     key_.reset();
     EXPECT_EQ(DeleteTree(HKEY_CURRENT_USER, kPath), ERROR_SUCCESS);
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kPath));
+    EXPECT_FALSE(fp::testing::KeyExists(HKEY_CURRENT_USER, kPath));
   }
   static constexpr const wchar_t* kPath = L"Software\\FpPlatformTest";
   UniqueRegKey key_;
@@ -56,13 +55,9 @@ TEST_F(RegistryTest, UnterminatedTextsHaveTwoBytesPerCharacterAndReadBack) {
 
 TEST_F(RegistryTest, NumbersAndNames) {
   ASSERT_EQ(SetDword(key_.get(), L"second", 2), ERROR_SUCCESS);
-  ASSERT_EQ(SetDword(key_.get(), L"first", 1), ERROR_SUCCESS);
   ASSERT_EQ(SetStringUnterminated(key_.get(), L"text", L"x"), ERROR_SUCCESS);
   EXPECT_EQ(ReadDword(key_.get(), L"second"), 2u);
   EXPECT_EQ(ReadDword(key_.get(), L"text"), std::nullopt);  // wrong type
-  auto names = ValueNames(key_.get());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::wstring>{L"first", L"second", L"text"}));
   UniqueRegKey child;
   ASSERT_EQ(CreateKey(key_.get(), L"child\\grandchild", child), ERROR_SUCCESS);
   EXPECT_EQ(SubkeyNames(key_.get()), std::vector<std::wstring>{L"child"});

@@ -12,15 +12,17 @@
 #include "simulators/usb_presence.h"
 #include "tests/capture_control/frontends/activex/activex_fixture.h"
 #include "tests/platform/ole/test_container.h"
-#include "tests/printgen/print_generator.h"
 #include "tests/testing/message_pump.h"
-#include "tests/testing/register_server.h"
+#include "tests/testing/simulated_capture.h"
 
 namespace fp::activex::testing {
 namespace {
 
 using namespace std::chrono_literals;
 using fp::testing::PumpUntil;
+using fp::testing::QueueFinger;
+using fp::testing::RegisterBuiltLibrary;
+using fp::testing::SetPlugged;
 using ole::testing::GetText;
 using ole::testing::HostWindow;
 using ole::testing::PutText;
@@ -29,17 +31,6 @@ constexpr auto kCaptureLimit = 60s;
 constexpr DISPID kGotFeature = 1;
 constexpr DISPID kGotTempImage = 2;
 constexpr DISPID kStateChange = 5;
-
-void QueueFinger(std::uint64_t seed, int count) {
-  for (int i = 0; i < count; ++i) {
-    ASSERT_TRUE(sim::QueuePress(printgen::GenerateImpression(seed, i, 256, 288).pixels));
-  }
-}
-
-void SetPlugged(bool plugged) {
-  ASSERT_TRUE(plugged ? sim::Plug() : sim::Unplug());
-  ASSERT_TRUE(sim::SetUsbDevicePresent(plugged));
-}
 
 // Closes every dialog of this thread once the time is up, so that a popup that never gets its
 // result ends the test instead of hanging it.
@@ -66,9 +57,9 @@ class PopupDeadline {
 class ActiveXCapture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const wchar_t* name : {L"ZarvoFPAPI.dll", L"Plindev.dll", L"npVQFPAPICtrl.dll"}) {
-      ASSERT_EQ(fp::testing::RegisterBuiltServer(name), S_OK);
-    }
+    RegisterBuiltLibrary(L"ZarvoFPAPI.dll");
+    RegisterBuiltLibrary(L"Plindev.dll");
+    RegisterBuiltLibrary(L"npVQFPAPICtrl.dll");
   }
   void SetUp() override {
     ASSERT_TRUE(sim::ResetModule());
@@ -129,7 +120,7 @@ class ActiveXCapture : public ::testing::Test {
 
 TEST_F(ActiveXCapture, VerifiesInTheChildModeAndRecoversFromUnplugging) {
   Embed(L"VERIFY");
-  QueueFinger(11, 1);
+  QueueFinger(11, 0, 1);
   ASSERT_TRUE(PumpUntil([&] { return Count(kGotFeature) == 1; }, kCaptureLimit));
   // The good image is announced before the feature.
   ASSERT_GE(events_->events.size(), 2u);
@@ -153,7 +144,7 @@ TEST_F(ActiveXCapture, VerifiesInTheChildModeAndRecoversFromUnplugging) {
 
   // Capture works again; the blocking call returns with the feature, the event follows.
   events_->events.clear();
-  QueueFinger(12, 1);
+  QueueFinger(12, 0, 1);
   EXPECT_EQ(CallText(L"StartGetImg", {Number(-1)}), L"0");
   EXPECT_TRUE(IsResult(CallText(L"GetFingerPrintData")));
   ASSERT_TRUE(PumpUntil([&] { return Count(kGotFeature) >= 1; }, kCaptureLimit));
@@ -162,14 +153,14 @@ TEST_F(ActiveXCapture, VerifiesInTheChildModeAndRecoversFromUnplugging) {
 
   // An engine that is not built in yields no feature: the unlimited wait ends at once.
   CallText(L"SetStrategeIn", {Text(L"11")});
-  QueueFinger(13, 1);
+  QueueFinger(13, 0, 1);
   EXPECT_EQ(CallText(L"StartGetImg", {Number(-1)}), L"-330");
 }
 
 TEST_F(ActiveXCapture, EnrolsQueuedFingersInTheChildModeWithOneEventAtTheEnd) {
   Embed(L"REGISTER");
-  QueueFinger(21, 3);
-  QueueFinger(22, 3);
+  QueueFinger(21, 0, 3);
+  QueueFinger(22, 0, 3);
   EXPECT_EQ(CallText(L"SelectFingerToReg", {Text(L"R1;L1")}), L"0");
   ASSERT_TRUE(PumpUntil([&] { return Count(kGotFeature) == 1; }, kCaptureLimit * 2));
   EXPECT_EQ(events_->events.back().id, kGotFeature);
@@ -188,10 +179,10 @@ void ActiveXCapture::RunPopup(const wchar_t* mode) {
   EXPECT_EQ(CallText(L"Open", {Number(1)}), L"-1");
   EXPECT_TRUE(States().empty());
   if (mode == std::wstring(L"REGISTER_POPUP")) {
-    QueueFinger(31, 3);
+    QueueFinger(31, 0, 3);
     EXPECT_EQ(CallText(L"SelectFingerToReg", {Text(L"R2")}), L"0");
   } else {
-    QueueFinger(32, 1);
+    QueueFinger(32, 0, 1);
   }
   {
     const PopupDeadline deadline;

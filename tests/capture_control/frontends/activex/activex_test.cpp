@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/win32/module.h"
 #include "platform/win32/registry.h"
 #include "tests/capture_control/frontends/activex/activex_fixture.h"
 #include "tests/platform/ole/test_container.h"
 #include "tests/testing/message_pump.h"
+#include "tests/testing/registry_checks.h"
 
 namespace fp::activex::testing {
 namespace {
@@ -46,6 +50,57 @@ std::wstring CallText(IDispatch& control, const wchar_t* name, std::vector<VARIA
   std::wstring text = TextOf(result);
   ::VariantClear(&result);
   return text;
+}
+
+// The 32-bit pixels of a white 343 x 228 picture after `draw` painted into it.
+std::vector<std::uint32_t> Painted(const std::function<void(HDC, const RECTL&)>& draw) {
+  constexpr int kWidth = 343;
+  constexpr int kHeight = 228;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const HDC dc = ::CreateCompatibleDC(nullptr);
+  const HBITMAP canvas = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ old = ::SelectObject(dc, canvas);
+  const RECT all{0, 0, kWidth, kHeight};
+  ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  draw(dc, RECTL{0, 0, kWidth, kHeight});
+  ::GdiFlush();
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  std::vector<std::uint32_t> result(pixels, pixels + kWidth * kHeight);
+  ::SelectObject(dc, old);
+  ::DeleteObject(canvas);
+  ::DeleteDC(dc);
+  return result;
+}
+
+// What a design tool gets when it asks the control to draw itself.
+std::vector<std::uint32_t> DrawnByControl(IUnknown& control) {
+  com::ComPtr<IViewObject> view;
+  com::ComPtr<IUnknown>(&control).As(view);
+  return Painted([&](HDC dc, const RECTL& bounds) {
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr,
+                         nullptr, 0),
+              S_OK);
+  });
+}
+
+// A bitmap of the control's library, at its own size in the top-left corner.
+std::vector<std::uint32_t> LibraryPicture(int id) {
+  return Painted([id](HDC dc, const RECTL&) {
+    const auto picture = static_cast<HBITMAP>(
+        ::LoadImageW(ServerModule(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0));
+    ASSERT_NE(picture, nullptr) << id;
+    BITMAP size{};
+    ::GetObjectW(picture, sizeof size, &size);
+    const HDC source = ::CreateCompatibleDC(dc);
+    const HGDIOBJ old = ::SelectObject(source, picture);
+    ::BitBlt(dc, 0, 0, size.bmWidth, size.bmHeight, source, 0, 0, SRCCOPY);
+    ::SelectObject(source, old);
+    ::DeleteDC(source);
+    ::DeleteObject(picture);
+  });
 }
 
 class ActiveXTest : public ::testing::Test {
@@ -123,7 +178,6 @@ TEST_F(ActiveXTest, ScriptMethodsThatNeedNoWindowAnswerAsDocumented) {
       {L"SetServerTime", {Number(20101231)}, L"1"},
       {L"ShowPopupWindow", {}, L"选用的控件模式不会弹出窗体。"},
       {L"StartGetImg", {Text(L"-2")}, L"-1"},
-      {L"StopGetImg", {}, L"0"},
       {L"GetFeature", {}, L""},
       {L"InitInstance", {Text(L"0123456789012345678901234567890")}, L"<unchanged>"},
   };
@@ -182,6 +236,9 @@ TEST_F(ActiveXTest, CtrlTypeIsKeptInUpperCaseAndUnknownModesBecomeVerify) {
   EXPECT_EQ(GetText(*control.get(), L"CtrlType"), L"VERIFY");
   ASSERT_EQ(PutText(*control.get(), L"CtrlType", L"register_popup"), S_OK);
   EXPECT_EQ(GetText(*control.get(), L"CtrlType"), L"REGISTER_POPUP");
+  // Outside verification StopGetImg does nothing. (In VERIFY its answer is the server's, which
+  // depends on whether a sensor is there.)
+  EXPECT_EQ(CallText(*control.get(), L"StopGetImg", {}), L"0");
   ASSERT_EQ(PutText(*control.get(), L"CtrlType", L"SCAN"), S_OK);
   EXPECT_EQ(GetText(*control.get(), L"CtrlType"), L"VERIFY");
   ASSERT_EQ(PutText(*control.get(), L"CtrlType", L"USBKEY_DEVICE"), S_OK);
@@ -231,6 +288,34 @@ TEST_F(ActiveXTest, EventsReachTheSinkAndAHandlerMayReleaseTheControl) {
   EXPECT_EQ(Call(*raw, L"SetAgentInfo", {Text(L"zz")}, &result), S_OK);
   raw->Release();
   EXPECT_FALSE(control);
+}
+
+TEST_F(ActiveXTest, TheMessageMethodsReachOnlyTheEnrolmentPanels) {
+  for (const wchar_t* mode : {L"REGISTER", L"VERIFY"}) {
+    TestSite* site = new TestSite(host_.get());
+    const com::ComPtr<TestSite> siteOwner(site);
+    com::ComPtr<IUnknown> control = EmbedInSite(*site, {{L"CtrlType", mode}});
+    ASSERT_TRUE(control);
+    com::ComPtr<IDispatch> dispatch;
+    control.As(dispatch);
+    const com::ComPtr<EventRecorder> sink = com::MakeObject<EventRecorder>();
+    com::AdviseConnection connection;
+    ASSERT_EQ(connection.Advise(control.get(), kEventsIid, sink.get()), S_OK);
+
+    // SetMessage only fills the panels' buffers; SetMessage2 shows the text in both panels,
+    // and each announces it.
+    EXPECT_EQ(Call(*dispatch.get(), L"SetMessage", {Text(L"kept")}), S_OK);
+    EXPECT_TRUE(sink->events.empty());
+    EXPECT_EQ(Call(*dispatch.get(), L"SetMessage2", {Text(L"shown")}), S_OK);
+    const bool enrolment = std::wstring(mode) == L"REGISTER";
+    ASSERT_EQ(sink->events.size(), enrolment ? 2u : 0u);
+    for (const auto& event : sink->events) {
+      EXPECT_EQ(event.id, 3);
+      EXPECT_EQ(event.arguments, (std::vector<std::wstring>{L"-1", L"shown"}));
+    }
+    connection.Unadvise();
+    Close(*control.get());
+  }
 }
 
 TEST_F(ActiveXTest, ParamValuesAreReadSavedAndLoaded) {
@@ -283,6 +368,8 @@ TEST_F(ActiveXTest, ADesignToolSeesThePictureOfTheMode) {
   site->userMode = false;
   com::ComPtr<IUnknown> control = EmbedInSite(*site, {{L"CtrlType", L"VERIFY"}});
   ASSERT_TRUE(control);
+  // The verification panel's picture (97 x 104), then the enrolment panel's (343 x 228).
+  EXPECT_EQ(DrawnByControl(*control.get()), LibraryPicture(332));
   com::ComPtr<IDispatch> dispatch;
   control.As(dispatch);
   ASSERT_EQ(PutText(*dispatch.get(), L"CtrlType", L"REGISTER"), S_OK);
@@ -290,6 +377,7 @@ TEST_F(ActiveXTest, ADesignToolSeesThePictureOfTheMode) {
   const RECT last = site->positionRequests.back();
   EXPECT_EQ(last.right - last.left, 343);
   EXPECT_EQ(last.bottom - last.top, 228);
+  EXPECT_EQ(DrawnByControl(*control.get()), LibraryPicture(340));
   Close(*control.get());
 }
 
@@ -398,7 +486,7 @@ TEST_F(ActiveXTest, JScriptCallsTheMethodsThatNeedNoWindow) {
 
 TEST_F(ActiveXTest, UnregisteringLeavesOnlyTheTwoCategories) {
   const auto classKey = [](const wchar_t* path) {
-    return win32::KeyExists(HKEY_CLASSES_ROOT, path);
+    return fp::testing::KeyExists(HKEY_CLASSES_ROOT, path);
   };
   EXPECT_TRUE(classKey(L"VQFPAPICTRL.VQFPAPICtrlCtrl.1"));
   const std::wstring system = win32::ModuleFolder(nullptr);

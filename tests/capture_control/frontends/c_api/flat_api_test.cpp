@@ -17,17 +17,17 @@
 #include <vector>
 
 #include "capture_control/frontends/c_api/fpcapture.h"
-#include "platform/win32/module.h"
-#include "platform/win32/unique_resource.h"
 #include "simulators/module_state.h"
 #include "simulators/usb_presence.h"
-#include "tests/printgen/print_generator.h"
 #include "tests/testing/message_pump.h"
+#include "tests/testing/simulated_capture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using fp::testing::PumpUntil;
+using fp::testing::QueueFinger;
+using fp::testing::RegisterBuiltLibrary;
 
 constexpr auto kCaptureLimit = 60s;
 constexpr int kNoResult = -501;
@@ -77,24 +77,6 @@ FlatApi Bind(HMODULE library, const std::string& suffix) {
     api.data[i] = Resolve<Pointer<int, char*, int>>(library, texts[i] + suffix);
   }
   return api;
-}
-
-// Registers a product library of the build in process, as its installer would.
-void Register(const wchar_t* name) {
-  const std::wstring folder = fp::win32::ModuleFolder(::GetModuleHandleW(nullptr));
-  fp::win32::UniqueLibrary library(::LoadLibraryW((folder + L"\\" + name).c_str()));
-  ASSERT_TRUE(library) << "cannot load the library";
-  using Entry = HRESULT(STDAPICALLTYPE*)();
-  const auto entry = reinterpret_cast<Entry>(::GetProcAddress(library.get(), "DllRegisterServer"));
-  ASSERT_NE(entry, nullptr);
-  ASSERT_EQ(entry(), S_OK);
-}
-
-void QueueFinger(std::uint64_t seed, int first, int count) {
-  for (int i = first; i < first + count; ++i) {
-    const fp::printgen::GreyImage press = fp::printgen::GenerateImpression(seed, i, 256, 288);
-    ASSERT_TRUE(fp::sim::QueuePress(press.pixels));
-  }
 }
 
 std::string AgentInfo(const std::string& text) {
@@ -201,8 +183,8 @@ class FlatApiTest : public ::testing::TestWithParam<bool> {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    Register(L"ZarvoFPAPI.dll");
-    Register(L"Plindev.dll");
+    RegisterBuiltLibrary(L"ZarvoFPAPI.dll");
+    RegisterBuiltLibrary(L"Plindev.dll");
     library_ = ::LoadLibraryW(L"npVQFPAPICtrl.dll");
     ASSERT_NE(library_, nullptr);
   }

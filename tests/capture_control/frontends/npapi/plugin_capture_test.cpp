@@ -1,12 +1,18 @@
-// Whole captures through the plug-in: a page embeds it, the simulated sensor is pressed with
-// generated fingers, and the page hears one GotFeatureEvent per result and fetches the text.
+// Whole captures through the plug-in: a page embeds it, the real server and driver run over the
+// simulated module pressed with generated fingers, and the page hears one GotFeatureEvent per
+// result and fetches the text. The USB-key mode runs over the server's test sensor.
 #include <chrono>
+#include <cctype>
 #include <optional>
 #include <utility>
 
 #include "capture_control/core/core_codes.h"
 #include "capture_control/core/usb_key.h"
 #include "capture_control/dialogs/dialog_messages.h"
+#include "platform/win32/module.h"
+#include "platform/win32/unique_resource.h"
+#include "simulators/module_state.h"
+#include "simulators/usb_presence.h"
 #include "tests/api_server/test_sensor/test_sensor.h"
 #include "tests/capture_control/frontends/npapi/plugin_fixture.h"
 #include "tests/printgen/print_generator.h"
@@ -19,63 +25,52 @@ namespace {
 using namespace std::chrono_literals;
 using S = ScriptValue;
 
-const GUID kInterface = {
-    0x3d1b7e42, 0x91c4, 0x4b0e, {0xa2, 0x5f, 0x6c, 0x70, 0x13, 0x8e, 0x2a, 0x13}};
-constexpr int kSerial = 3;
+constexpr auto kCaptureLimit = 60s;
 
-bool Capturing() {
-  TestSensorStatus status{};
-  TestSensorGetStatus(&status);
-  return status.capturing != 0;
+void Register(const wchar_t* name) {
+  const std::wstring folder = win32::ModuleFolder(nullptr);
+  win32::UniqueLibrary library(LoadLibraryW((folder + L"\\" + name).c_str()));
+  ASSERT_TRUE(library);
+  using Entry = HRESULT(STDAPICALLTYPE*)();
+  const auto entry = reinterpret_cast<Entry>(
+      reinterpret_cast<void*>(GetProcAddress(library.get(), "DllRegisterServer")));
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry(), S_OK);
 }
 
-void Press(std::uint64_t seed, int index) {
-  const printgen::GreyImage image = printgen::GenerateImpression(seed, index, 256, 288);
-  ASSERT_EQ(TestSensorFire(2, image.pixels.data(), image.width, image.height, 0), 0);
+void QueueFinger(std::uint64_t seed, int presses) {
+  for (int i = 0; i < presses; ++i) {
+    ASSERT_TRUE(sim::QueuePress(printgen::GenerateImpression(seed, i, 256, 288).pixels));
+  }
 }
+
+void SetPlugged(bool plugged) {
+  ASSERT_TRUE(plugged ? sim::Plug() : sim::Unplug());
+  ASSERT_TRUE(sim::SetUsbDevicePresent(plugged));
+}
+
+bool SensorOpen() { return sim::ReadStatus().openHandles > 0; }
 
 class PluginCaptureTest : public PluginTest {
  protected:
+  static void SetUpTestSuite() {
+    Register(L"ZarvoFPAPI.dll");
+    Register(L"Plindev.dll");
+  }
   void SetUp() override {
-    using Register = HRESULT(__stdcall*)();
-    const auto registerSensor = reinterpret_cast<Register>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"fpapi_test_sensor.dll"), "DllRegisterServer")));
-    ASSERT_EQ(registerSensor(), S_OK);
-    registration.emplace(fp::testing::MakeRegistration(CLSID_TestSensor, 45, 1, L"TSensor",
-                                                       &kInterface, 0x173F, 0x0100));
-    ASSERT_TRUE(registration->written());
-    ASSERT_TRUE(fp::testing::SetDevicePresent(kInterface, 0x173F, 0x0100, kSerial, true));
-    TestSensorSetAid(L"FA000000TESTSENSOR");
+    ASSERT_TRUE(sim::ResetModule());
+    SetPlugged(true);
     PluginTest::SetUp();
   }
-  void TearDown() override {
-    fp::testing::SetDevicePresent(kInterface, 0x173F, 0x0100, kSerial, false);
-    registration.reset();
-  }
+  void TearDown() override { SetPlugged(true); }
 
-  // Presses while the page waits in a popup: a thread timer runs inside the popup's loop.
-  static void PressDuringPopup(std::vector<std::pair<std::uint64_t, int>> presses) {
-    pending_ = std::move(presses);
-    SetTimer(nullptr, 0, 50, &PressWhenCapturing);
-  }
-  static void CALLBACK PressWhenCapturing(HWND, UINT, UINT_PTR id, DWORD) {
-    if (pending_.empty()) {
-      KillTimer(nullptr, id);
-      return;
-    }
-    if (!Capturing()) return;
-    const auto [seed, index] = pending_.front();
-    pending_.erase(pending_.begin());
-    Press(seed, index);
-  }
-
-  // Ends `embed` from inside the popup's loop once its capture runs, as a closing tab would.
+  // Ends `embed` from inside the popup's loop once its sensor is open, as a closing tab would.
   static void EndDuringPopup(PluginInstance& embed) {
     ending_ = &embed;
-    SetTimer(nullptr, 0, 50, &EndWhenCapturing);
+    SetTimer(nullptr, 0, 50, &EndWhenOpen);
   }
-  static void CALLBACK EndWhenCapturing(HWND, UINT, UINT_PTR id, DWORD) {
-    if (!Capturing() || ending_ == nullptr) return;
+  static void CALLBACK EndWhenOpen(HWND, UINT, UINT_PTR id, DWORD) {
+    if (!SensorOpen() || ending_ == nullptr) return;
     KillTimer(nullptr, id);
     std::exchange(ending_, nullptr)->Destroy();
   }
@@ -129,19 +124,11 @@ class PluginCaptureTest : public PluginTest {
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;
   }
-  static LONG Opens() {
-    TestSensorStatus status{};
-    TestSensorGetStatus(&status);
-    return status.opens;
-  }
-
-  static inline std::vector<std::pair<std::uint64_t, int>> pending_;
   static inline PluginInstance* ending_ = nullptr;
   static inline bool answered_ = false;
   static inline PluginInstance* resizing_ = nullptr;
   static inline std::optional<bool> dialogMoved_;
   static inline wchar_t name_[16] = {};
-  std::optional<fp::testing::ScopedRegistration> registration;
 };
 
 std::size_t FeatureEvents(const PluginInstance& embed) {
@@ -154,16 +141,20 @@ TEST_F(PluginCaptureTest, AChildVerificationCapturesAndAnnouncesOneResult) {
   PluginInstance& embed = browser.CreateInstance({{"CTRLTYPE", "VERIFY"}, {"SOUNDON", "false"}});
   ASSERT_EQ(embed.SetWindow(0, 0, 420, 320), fp::npapi::NPERR_NO_ERROR);
   EXPECT_NE(GetWindow(embed.window(), GW_CHILD), nullptr);  // the dialog sits in the element
-  ASSERT_TRUE(fp::testing::PumpUntil(Capturing, 10s));
-  Press(11, 0);
-  ASSERT_TRUE(fp::testing::PumpUntil([&] { return FeatureEvents(embed) == 1; }, 10s));
+  QueueFinger(11, 1);
+  ASSERT_TRUE(fp::testing::PumpUntil([&] { return FeatureEvents(embed) == 1; }, kCaptureLimit));
 
+  // GetFeature hands out the whole feature: the same bytes as the core's hexadecimal result.
   const std::string feature = embed.Call("GetFeature")->AsText();
   EXPECT_GT(feature.size(), 16u);
   EXPECT_EQ(feature.find_first_not_of("0123456789ABCDEF"), std::string::npos);
-  const std::string data = embed.Call("GetFingerPrintData")->AsText();
-  EXPECT_GT(data.size(), 16u) << data;
-  EXPECT_EQ(embed.Call("GetDevSN")->AsText().size(), std::string("TS-0001").size());
+  embed.Call("SetHexFlg", {S::Int(1)});
+  embed.Call("SetFPVersion", {S::Int(0)});
+  EXPECT_EQ(embed.Call("GetFingerPrintData")->AsText(), feature);
+  // The module's serial number as the driver hands it out, in upper case, and no longer.
+  std::string serial = sim::kDefaultSerial;
+  for (char& c : serial) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(embed.Call("GetDevSN")->AsText(), serial);
   fp::testing::PumpPending();
   EXPECT_EQ(FeatureEvents(embed), 1u);
   embed.Destroy();
@@ -174,7 +165,11 @@ TEST_F(PluginCaptureTest, APopupVerificationClosesOnItsResult) {
   PluginInstance& embed = browser.CreateInstance({{"SOUNDON", "false"}});
   ASSERT_EQ(embed.SetWindow(0, 0, 100, 60), fp::npapi::NPERR_NO_ERROR);
   EXPECT_EQ(GetWindow(embed.window(), GW_CHILD), nullptr);
-  PressDuringPopup({{12, 0}});
+  // The popup's dialog has no window until the popup shows it: Open leaves it alone.
+  EXPECT_TRUE(embed.Call("Open", {S::Int(0)}));
+  fp::testing::PumpPending();
+  EXPECT_FALSE(SensorOpen());
+  QueueFinger(12, 1);
   EXPECT_EQ(embed.Call("ShowPopupWindow")->AsText(), "OK");
   EXPECT_EQ(FeatureEvents(embed), 1u);
   const std::string data = embed.Call("GetFingerPrintData")->AsText();
@@ -183,26 +178,51 @@ TEST_F(PluginCaptureTest, APopupVerificationClosesOnItsResult) {
   ExpectCleanPage();
 }
 
+TEST_F(PluginCaptureTest, TwoInstancesCaptureAfterTheOtherEndedInEitherOrder) {
+  for (const bool childStays : {true, false}) {
+    SCOPED_TRACE(childStays ? "the child verification stays" : "the popup verification stays");
+    PluginInstance& child = browser.CreateInstance({{"CTRLTYPE", "VERIFY"}, {"SOUNDON", "false"}});
+    PluginInstance& popup = browser.CreateInstance({{"SOUNDON", "false"}});
+    ASSERT_EQ(child.SetWindow(0, 0, 420, 320), fp::npapi::NPERR_NO_ERROR);
+    ASSERT_EQ(popup.SetWindow(430, 0, 100, 60), fp::npapi::NPERR_NO_ERROR);
+    PluginInstance& staying = childStays ? child : popup;
+    ASSERT_EQ((childStays ? popup : child).Destroy(), fp::npapi::NPERR_NO_ERROR);
+    // The child's sensor is free again once it has ended.
+    ASSERT_TRUE(fp::testing::PumpUntil([&] { return childStays == SensorOpen(); }, 10s));
+
+    QueueFinger(childStays ? 13 : 14, 1);
+    if (childStays) {
+      ASSERT_TRUE(
+          fp::testing::PumpUntil([&] { return FeatureEvents(staying) == 1; }, kCaptureLimit));
+    } else {
+      EXPECT_EQ(staying.Call("ShowPopupWindow")->AsText(), "OK");
+    }
+    fp::testing::PumpPending();
+    EXPECT_EQ(FeatureEvents(staying), 1u);
+    EXPECT_GT(staying.Call("GetFingerPrintData")->AsText().size(), 16u);
+    ASSERT_EQ(staying.Destroy(), fp::npapi::NPERR_NO_ERROR);
+    ASSERT_TRUE(fp::testing::PumpUntil([] { return !SensorOpen(); }, 10s));
+  }
+  ExpectCleanPage();
+}
+
 TEST_F(PluginCaptureTest, AChildEnrolmentAnnouncesOnlyTheLastQueuedFinger) {
   PluginInstance& embed = browser.CreateInstance({{"CTRLTYPE", "REGISTER"}, {"SOUNDON", "false"}});
   ASSERT_EQ(embed.SetWindow(0, 0, 520, 400), fp::npapi::NPERR_NO_ERROR);
+  QueueFinger(31, 3);
   ASSERT_EQ(embed.Call("SelectFingerToReg", {S::Text("R1R2")})->AsInt(), 0);
-  for (int finger = 0; finger < 2; ++finger) {
-    for (int press = 0; press < 3; ++press) {
-      ASSERT_TRUE(fp::testing::PumpUntil(Capturing, 10s)) << finger << " " << press;
-      Press(31 + static_cast<std::uint64_t>(finger), press);
-    }
-    if (finger == 0) {
-      ASSERT_TRUE(fp::testing::PumpUntil(
-          [&] { return embed.Call("GetCurrentFingerPos")->AsInt() == 2; }, 10s));
-      EXPECT_EQ(FeatureEvents(embed), 0u);
-    }
-  }
-  ASSERT_TRUE(fp::testing::PumpUntil([&] { return FeatureEvents(embed) == 1; }, 10s));
+  // The first finger's template moves on to the second without a page event.
+  ASSERT_TRUE(fp::testing::PumpUntil(
+      [&] { return embed.Call("GetCurrentFingerPos")->AsInt() == 2; }, kCaptureLimit));
+  EXPECT_EQ(FeatureEvents(embed), 0u);
+  QueueFinger(32, 3);
+  ASSERT_TRUE(fp::testing::PumpUntil([&] { return FeatureEvents(embed) == 1; }, kCaptureLimit));
   embed.Call("SetHexFlg", {S::Int(1)});
   embed.Call("SetFPVersion", {S::Int(0)});
   const std::string block = embed.Call("GetFingerPrintData")->AsText();
   EXPECT_EQ(block.substr(0, 2), "02") << block;  // two fingers in the block
+  fp::testing::PumpPending();
+  EXPECT_EQ(FeatureEvents(embed), 1u);
   embed.Destroy();
   ExpectCleanPage();
 }
@@ -216,7 +236,6 @@ TEST_F(PluginCaptureTest, FingersTheElementMarksEnrolledStayEnrolled) {
   AnswerYes();
   embed.Call("SelectFingerToReg", {S::Text("R1")});
   EXPECT_TRUE(fp::testing::PumpUntil([] { return answered_; }, 5s));
-  EXPECT_FALSE(Capturing());
   embed.Destroy();
   ExpectCleanPage();
 }
@@ -242,7 +261,7 @@ TEST_F(PluginCaptureTest, APopupEnrolmentClosesAfterTheQueuedFinger) {
       browser.CreateInstance({{"CTRLTYPE", "REGISTER_POPUP"}, {"SOUNDON", "false"}});
   ASSERT_EQ(embed.SetWindow(0, 0, 100, 60), fp::npapi::NPERR_NO_ERROR);
   ASSERT_EQ(embed.Call("SelectFingerToReg", {S::Text("L1")})->AsInt(), 0);
-  PressDuringPopup({{41, 0}, {41, 1}, {41, 2}});
+  QueueFinger(41, 3);
   EXPECT_EQ(embed.Call("ShowPopupWindow")->AsText(), "OK");
   EXPECT_EQ(FeatureEvents(embed), 1u);
   embed.Call("SetHexFlg", {S::Text("1")});
@@ -276,6 +295,8 @@ TEST_F(PluginCaptureTest, EndingTheInstanceDuringItsPopupIsSafe) {
     fp::testing::PumpPending();
     EXPECT_FALSE(browser.Call(kept, "GetFingerPrintData"));
   }
+  // The ended instance let go of the sensor.
+  EXPECT_TRUE(fp::testing::PumpUntil([] { return !SensorOpen(); }, 10s));
   ExpectCleanPage();
 }
 
@@ -284,26 +305,33 @@ TEST_F(PluginCaptureTest, AutoOpenFalseLeavesTheSensorClosedUntilThePageOpensIt)
     SCOPED_TRACE(mode);
     PluginInstance& embed =
         browser.CreateInstance({{"CTRLTYPE", mode}, {"AUTOOPEN", "false"}, {"SOUNDON", "false"}});
-    const LONG before = Opens();
     ASSERT_EQ(embed.SetWindow(0, 0, 520, 400), fp::npapi::NPERR_NO_ERROR);
     fp::testing::PumpPending();
-    EXPECT_EQ(Opens(), before);
+    EXPECT_FALSE(SensorOpen());
     EXPECT_TRUE(embed.Call("Open", {S::Int(0)}));
-    EXPECT_TRUE(fp::testing::PumpUntil([&] { return Opens() > before; }, 5s));
+    EXPECT_TRUE(fp::testing::PumpUntil(SensorOpen, 10s));
     embed.Destroy();
+    EXPECT_TRUE(fp::testing::PumpUntil([] { return !SensorOpen(); }, 10s));
   }
   ExpectCleanPage();
 }
 
+// The key mode needs a sensor of the key's name; the simulated module is unplugged meanwhile.
 TEST_F(PluginCaptureTest, TheUsbKeyModeDrivesTheKeysWithoutADialog) {
+  SetPlugged(false);
+  const GUID keyInterface = {
+      0x3d1b7e42, 0x91c4, 0x4b0e, {0xa2, 0x5f, 0x6c, 0x70, 0x13, 0x8e, 0x2a, 0x13}};
+  constexpr int kSerial = 3;
+  Register(L"fpapi_test_sensor.dll");
+  const fp::testing::ScopedRegistration key(fp::testing::MakeRegistration(
+      CLSID_TestSensor, 45, 1, std::wstring(core::kUsbKeyDeviceName).c_str(), &keyInterface, 0x173F,
+      0x0100));
+  ASSERT_TRUE(key.written());
+  ASSERT_TRUE(fp::testing::SetDevicePresent(keyInterface, 0x173F, 0x0100, kSerial, true));
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
   SetEnvironmentVariableW(L"PALVOREN_FOLDER", (std::wstring(temp) + L"npapi_plugin").c_str());
   SetEnvironmentVariableW(L"PALVOREN_KEYS", L"2");
-  registration.reset();
-  registration.emplace(fp::testing::MakeRegistration(CLSID_TestSensor, 45, 1,
-                                                     std::wstring(core::kUsbKeyDeviceName).c_str(),
-                                                     &kInterface, 0x173F, 0x0100));
 
   PluginInstance& embed = browser.CreateInstance({{"CTRLTYPE", "usbkey_device"}});
   ASSERT_EQ(embed.SetWindow(0, 0, 200, 150), fp::npapi::NPERR_NO_ERROR);
@@ -320,6 +348,7 @@ TEST_F(PluginCaptureTest, TheUsbKeyModeDrivesTheKeysWithoutADialog) {
   EXPECT_EQ(embed.Call("UsbKey_GetPublicKey")->AsText().size(), 2u * core::kUsbKeyPublicKeySize);
   embed.Destroy();
   ExpectCleanPage();
+  fp::testing::SetDevicePresent(keyInterface, 0x173F, 0x0100, kSerial, false);
 }
 
 }  // namespace

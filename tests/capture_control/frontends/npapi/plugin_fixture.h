@@ -1,5 +1,5 @@
-// The plug-in loaded into the test browser; every test ends with a page that leaves nothing of
-// the plug-in's alive and saw no misuse.
+// The control library loaded by name into the test browser, as a browser loads the plug-in;
+// every test ends with a page that leaves nothing of the plug-in's alive and saw no misuse.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ using namespace fp::testing::npapi;
 
 class PluginTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(browser.Load(L"npVQFPAPICtrl_test.dll")); }
+  void SetUp() override { ASSERT_TRUE(browser.Load(L"npVQFPAPICtrl.dll")); }
   void ExpectCleanPage() {
     browser.ClosePage();
     const auto leaks = browser.Leaks();
