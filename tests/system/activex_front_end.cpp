@@ -228,15 +228,18 @@ class ActiveXFrontEnd final : public FrontEnd {
     host_.reset();
   }
 
-  std::string CallHostile(Random& random, const std::string& exportFolder) override {
+  std::string CallHostile(Random& random, const std::string& exportFolder,
+                          const std::function<void(const std::string&)>& calling) override {
     if (members_.empty()) members_ = MembersOf(*control_.get());
     if (members_.empty()) return "no type information";
     if (random.OneIn(8)) {
       const std::string agent = MakeHostileAgentInfo(random, exportFolder);
       const std::wstring text = Widened(agent);
+      calling("SetAgentInfo");
       return "SetAgentInfo " + std::to_string(CallNumber(L"SetAgentInfo", {Text(text.c_str())}));
     }
     const Member& member = members_[std::size_t(random.Between(0, int(members_.size()) - 1))];
+    calling(std::string(member.name.begin(), member.name.end()));
     const int count =
         std::max(0, member.parameters + (random.OneIn(4) ? random.Between(-1, 2) : 0));
     HostileArguments arguments(random, count, control_.get());

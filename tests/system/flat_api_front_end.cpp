@@ -83,6 +83,11 @@ struct FlatApi {
   }
 };
 
+// The exports as CallHostile picks them.
+constexpr const char* kExports[] = {"SetWindowHwnd",     "SetCtrlType",     "SetAgentInfo",
+                                    "SelectFingerToReg", "ShowPopupWindow", "SetFeatureEventFunc",
+                                    "a length function", "a data function"};
+
 const std::string kAgent = HexOf("UsrNam: tester\r\nPktVer: 4.7\r\n");
 
 class FlatApiFrontEnd final : public FrontEnd {
@@ -165,9 +170,12 @@ class FlatApiFrontEnd final : public FrontEnd {
     host_.reset();
   }
 
-  std::string CallHostile(Random& random, const std::string& exportFolder) override {
+  std::string CallHostile(Random& random, const std::string& exportFolder,
+                          const std::function<void(const std::string&)>& calling) override {
     const bool standard = random.OneIn(2);
-    switch (random.Between(0, 8)) {
+    const int pick = random.Between(0, 8);
+    calling(kExports[std::min(pick, 7)]);
+    switch (pick) {
       case 0: {
         HWND windows[] = {nullptr, host_->get(), ::GetDesktopWindow(),
                           reinterpret_cast<HWND>(0x1234), gone_};

@@ -3,6 +3,7 @@
 // the thread that made the front end, which pumps messages while it waits.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,7 +56,9 @@ class FrontEnd {
 
   // Calls one script method or export, chosen at random, with hostile arguments; answers its
   // name and what it answered, for the log. Exports are called in an export folder's settings.
-  virtual std::string CallHostile(Random& random, const std::string& exportFolder) = 0;
+  // `calling` hears the name just before the call.
+  virtual std::string CallHostile(Random& random, const std::string& exportFolder,
+                                  const std::function<void(const std::string&)>& calling) = 0;
 };
 
 std::unique_ptr<FrontEnd> MakeActiveXFrontEnd();

@@ -98,21 +98,25 @@ class PluginFrontEnd final : public FrontEnd {
     browser_.NewPage();
   }
 
-  std::string CallHostile(Random& random, const std::string& exportFolder) override {
+  std::string CallHostile(Random& random, const std::string& exportFolder,
+                          const std::function<void(const std::string&)>& calling) override {
     const int pick = random.Between(0, 9);
     if (pick == 0) {
+      calling("SetAgentInfo");
       const auto answer =
           embed_->Call("SetAgentInfo", {S::Text(MakeHostileAgentInfo(random, exportFolder))});
       return "SetAgentInfo " + Describe(answer);
     }
     if (pick == 1) {
       const char* property = kProperties[random.Between(0, int(std::size(kProperties)) - 1)];
+      calling(property);
       if (random.OneIn(2))
         return std::string("get ") + property + " " + Describe(embed_->Get(property));
       return std::string("set ") + property + " " +
              (embed_->Set(property, Hostile(random)) ? "true" : "false");
     }
     const char* method = kMethods[random.Between(0, int(std::size(kMethods)) - 1)];
+    calling(method);
     ScriptArgs arguments;
     for (int i = random.Between(0, 4); i > 0; --i) arguments.push_back(Hostile(random));
     return std::string(method) + " " + Describe(embed_->Call(method, arguments));

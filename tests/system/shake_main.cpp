@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   g_options = {::GetTickCount() ^ (std::uint64_t(::GetCurrentProcessId()) << 32), 24, 10, 100};
   Read({});
   for (int i = 1; i < argc; ++i) Read(argv[i]);
-  std::printf("shake: seed %llu, %d cycles, %d rounds, %d hostile calls per front end\n",
+  std::printf("shake: seed %llu, %d cycles, %d interruptions, %d hostile calls per front end\n",
               static_cast<unsigned long long>(g_options.seed), g_options.cycles,
               g_options.interruptions, g_options.hostileCalls);
   std::fflush(stdout);

@@ -299,7 +299,8 @@ TEST_F(Shake, HostileCallsGetAnAnswerAndWriteOnlyIntoTheExportFolder) {
       const auto start = std::chrono::steady_clock::now();
       {
         const WatchedCall watched(watch, "a hostile call");
-        answer = frontEnd->CallHostile(random, exportFolder.string() + "\\");
+        answer = frontEnd->CallHostile(random, exportFolder.string() + "\\",
+                                       [&](const std::string& name) { watch.Name(name); });
       }
       if (Trace()) {
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(

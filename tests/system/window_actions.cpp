@@ -78,7 +78,16 @@ void CallWatch::Begin(const char* what) {
   current_ = what;
 }
 
-void CallWatch::End() { current_ = nullptr; }
+void CallWatch::Name(const std::string& name) {
+  const std::lock_guard lock(nameMutex_);
+  name_ = name;
+}
+
+void CallWatch::End() {
+  current_ = nullptr;
+  const std::lock_guard lock(nameMutex_);
+  name_.clear();
+}
 
 void CallWatch::Watch() {
   int presses = 0;
@@ -87,7 +96,12 @@ void CallWatch::Watch() {
     if (!what) continue;
     const auto took = std::chrono::milliseconds(Now() - startedAt_);
     if (took > limit_) {
-      std::fprintf(stderr, "HANG: %s has not returned after %lld s\n", what,
+      std::string name;
+      {
+        const std::lock_guard lock(nameMutex_);
+        name = name_;
+      }
+      std::fprintf(stderr, "HANG: %s (%s) has not returned after %lld s\n", what, name.c_str(),
                    static_cast<long long>(limit_.count()));
       std::fflush(stderr);
       ::TerminateProcess(::GetCurrentProcess(), 3);

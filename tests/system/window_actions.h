@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -43,6 +44,8 @@ class CallWatch {
 
   // Marks the start of a call named `what` (a static text); End marks its end.
   void Begin(const char* what);
+  // Names the call under way more closely, for the report.
+  void Name(const std::string& name);
   void End();
 
  private:
@@ -51,6 +54,8 @@ class CallWatch {
   const std::chrono::seconds limit_;
   std::atomic<const char*> current_{nullptr};
   std::atomic<std::int64_t> startedAt_{0};  // milliseconds of the steady clock
+  std::mutex nameMutex_;
+  std::string name_;
   win32::UniqueHandle stop_;
   std::thread watcher_;
 };
