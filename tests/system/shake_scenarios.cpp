@@ -33,7 +33,8 @@ using fp::testing::PumpUntil;
 
 constexpr auto kCaptureLimit = 60s;
 constexpr auto kCallLimit = 90s;
-constexpr int kWarmUpCycles = 12;  // each front end in each mode twice
+constexpr int kWarmUpCycles = 12;
+constexpr int kPressesWaiting = 3;  // each front end in each mode twice
 // Fingers of the print generator whose three impressions enrol reliably.
 constexpr std::uint64_t kFingers[] = {11, 12, 21, 22, 31, 32, 41, 42, 43, 44, 45, 46, 47};
 
@@ -293,8 +294,10 @@ TEST_F(Shake, HostileCallsGetAnAnswerAndWriteOnlyIntoTheExportFolder) {
     ResetSensor();
     ASSERT_TRUE(frontEnd->Create(random.OneIn(2) ? Mode::Enrol : Mode::Verify));
     for (int call = 0; call < Options().hostileCalls; ++call) {
-      if (random.OneIn(15))
+      // A finger now and then, while a dialog is there to take it; the queue must not fill.
+      if (random.OneIn(15) && sim::ReadStatus().queuedPresses < kPressesWaiting) {
         fp::testing::QueueFinger(kFingers[random.Between(0, 2)], random.Between(0, 2), 1);
+      }
       std::string answer;
       const auto start = std::chrono::steady_clock::now();
       {
