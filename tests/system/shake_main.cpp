@@ -4,8 +4,8 @@
 //   system_shake_tests [--seed=N] [--cycles=N] [--interruptions=N] [--calls=N] [--long]
 //                      [GoogleTest options]
 //
-// --seed     the seed of every random choice (default: from the clock; always printed, so a
-//            failing run replays with it)
+// --seed           the seed of every random choice (default: from the clock; always printed,
+//                  so a failing run replays with it)
 // --cycles         create-to-destroy cycles across the front ends (default 24; the first 12
 //                  warm up, the rest must leave the resources flat)
 // --interruptions  interrupted captures, each of the five interruptions in each mode in turn
@@ -13,9 +13,11 @@
 // --calls          hostile calls per front end (default 100)
 // --long           the long form: 1000 cycles, 300 interruptions, 3000 calls
 // The environment variables FP_SHAKE_SEED, FP_SHAKE_CYCLES, FP_SHAKE_INTERRUPTIONS,
-// FP_SHAKE_CALLS and
-// FP_SHAKE_LONG=1 do the same; arguments win. FP_SHAKE_TRACE=1 prints every hostile call and its
-// answer. A copy of the program started with --take-over=NAME holds the sensor for the run.
+// FP_SHAKE_CALLS and FP_SHAKE_LONG=1 do the same; arguments win. FP_SHAKE_TRACE=1 prints every
+// hostile call with its answer and time. A call that does not return in 90 s ends the run with
+// its name. A copy of the program started with --take-over=NAME holds the sensor for the run.
+//
+// Under Wine: scripts/wine build/win32/bin/system_shake_tests.exe --long
 #include <ole2.h>
 
 #include <gtest/gtest.h>
