@@ -32,10 +32,6 @@ constexpr DISPID kGotFeature = 1;
 constexpr DISPID kGotTempImage = 2;
 constexpr DISPID kStateChange = 5;
 
-using AtlAxWinInitFunction = BOOL(WINAPI*)();
-using AtlAxCreateControlExFunction = HRESULT(WINAPI*)(LPCOLESTR, HWND, IStream*, IUnknown**,
-                                                      IUnknown**, REFIID, IUnknown*);
-
 // Closes every dialog of this thread once the time is up, so that a popup that never gets its
 // result ends the test instead of hanging it.
 class PopupDeadline {
@@ -78,20 +74,8 @@ class ActiveXCapture : public ::testing::Test {
 
   // Embeds the control, advises the recorder and sets the mode as a page's script does.
   void Embed(const wchar_t* mode) {
-    const HMODULE atl = ::LoadLibraryW(L"atl.dll");
-    ASSERT_NE(atl, nullptr);
-    const auto init = reinterpret_cast<AtlAxWinInitFunction>(
-        reinterpret_cast<void*>(::GetProcAddress(atl, "AtlAxWinInit")));
-    const auto create = reinterpret_cast<AtlAxCreateControlExFunction>(
-        reinterpret_cast<void*>(::GetProcAddress(atl, "AtlAxCreateControlEx")));
-    ASSERT_TRUE(init && create);
-    init();
-    com::ComPtr<IUnknown> control;
-    ASSERT_EQ(
-        create(kProgId, host_.get(), nullptr, container_.put(), control.put(), IID_NULL, nullptr),
-        S_OK);
-    ASSERT_EQ(control.As(control_), S_OK);
-    ASSERT_EQ(connection_.Advise(control.get(), kEventsIid, events_.get()), S_OK);
+    ASSERT_EQ(EmbedControl(host_.get(), container_, control_), S_OK);
+    ASSERT_EQ(connection_.Advise(control_.get(), kEventsIid, events_.get()), S_OK);
     ASSERT_EQ(PutText(*control_.get(), L"CtrlType", mode), S_OK);
     ASSERT_EQ(Call(*control_.get(), L"SetOperateParam", {Text(L"0000000000")}), S_OK);
     events_->events.clear();

@@ -41,6 +41,24 @@ com::ComPtr<IUnknown> CreateFromServer(REFCLSID clsid) {
   return object;
 }
 
+HRESULT EmbedControl(HWND host, com::ComPtr<IUnknown>& container, com::ComPtr<IDispatch>& control) {
+  using AtlAxWinInitFunction = BOOL(WINAPI*)();
+  using AtlAxCreateControlExFunction =
+      HRESULT(WINAPI*)(LPCOLESTR, HWND, IStream*, IUnknown**, IUnknown**, REFIID, IUnknown*);
+  static const HMODULE atl = ::LoadLibraryW(L"atl.dll");
+  if (!atl) return E_FAIL;
+  const auto init = reinterpret_cast<AtlAxWinInitFunction>(
+      reinterpret_cast<void*>(::GetProcAddress(atl, "AtlAxWinInit")));
+  const auto create = reinterpret_cast<AtlAxCreateControlExFunction>(
+      reinterpret_cast<void*>(::GetProcAddress(atl, "AtlAxCreateControlEx")));
+  if (!init || !create) return E_FAIL;
+  init();
+  com::ComPtr<IUnknown> made;
+  const HRESULT hr = create(kProgId, host, nullptr, container.put(), made.put(), IID_NULL, nullptr);
+  if (FAILED(hr)) return hr;
+  return made.As(control);
+}
+
 VARIANT Text(const wchar_t* text) {
   VARIANT value;
   value.vt = VT_BSTR;

@@ -24,6 +24,9 @@ std::wstring ServerPath();
 HRESULT CallServerExport(const char* name);
 // A new object of a class of the module, without the registry.
 com::ComPtr<IUnknown> CreateFromServer(REFCLSID clsid);
+// The registered control made by its ProgID in atl.dll's container inside `host`, as a page
+// embeds it; the container and the control's IDispatch come back.
+HRESULT EmbedControl(HWND host, com::ComPtr<IUnknown>& container, com::ComPtr<IDispatch>& control);
 
 // Calls a method by name with its arguments in declaration order; the HRESULT of Invoke.
 HRESULT Call(IDispatch& object, const wchar_t* name, std::vector<VARIANT> arguments,

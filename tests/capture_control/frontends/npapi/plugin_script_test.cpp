@@ -3,69 +3,12 @@
 #include "capture_control/core/core_codes.h"
 #include "capture_control/core/public_class.h"
 #include "tests/capture_control/frontends/npapi/plugin_fixture.h"
+#include "tests/capture_control/frontends/npapi/plugin_methods.h"
 
 namespace fp::npapi_plugin::testing {
 namespace {
 
 using S = ScriptValue;
-
-constexpr const char* kMethods[] = {"SetOperateParam",
-                                    "GetFingerPrintData",
-                                    "InitInstance",
-                                    "SetAgentInfo",
-                                    "SetInitData",
-                                    "SetFPPackInfo",
-                                    "SetParameter",
-                                    "SetHexFlg",
-                                    "SetFPVersion",
-                                    "SetFingerHasEnroll",
-                                    "GetFingerPrintImage",
-                                    "GetCurrentFingerPos",
-                                    "GetCurrentImageWidth",
-                                    "GetCurrentImageHeight",
-                                    "SetIBVersion",
-                                    "SetRevertImg",
-                                    "GetCurrentDevSN",
-                                    "SelectFingerToReg",
-                                    "SetNoSound",
-                                    "SetSoundOn",
-                                    "SetStrategeIn",
-                                    "ShowPopupWindow",
-                                    "GetComboNumber",
-                                    "GetFeature",
-                                    "GetDevTyp",
-                                    "GetDevID",
-                                    "GetDevAID",
-                                    "GetDevSN",
-                                    "GetHosIP",
-                                    "GetHosMac",
-                                    "SetDataByIndex",
-                                    "GetDataByIndex",
-                                    "GetVerData",
-                                    "GetIdeData",
-                                    "Verify",
-                                    "Open",
-                                    "Close",
-                                    "UsbKey_GetiKeyNum",
-                                    "UsbKey_OpenCard",
-                                    "UsbKey_WriteStrategy",
-                                    "UsbKey_ReadStrategy",
-                                    "UsbKey_GetDeviceAuthInfo",
-                                    "UsbKey_DelFPData",
-                                    "UsbKey_WriteFPData",
-                                    "UsbKey_WriteDeviceInfo",
-                                    "UsbKey_ReadDeviceInfo",
-                                    "UsbKey_GetPublicKey",
-                                    "SetBrowserString",
-                                    "SetDeviceIPandPort",
-                                    "RegisterFingerprint",
-                                    "ModifyFingerprint",
-                                    "VerifyFingerprint",
-                                    "SyncPassword",
-                                    "SetLanguage",
-                                    "AboutBox",
-                                    "foo"};
-static_assert(std::size(kMethods) == 56);
 
 TEST_F(PluginTest, ThePageSeesTheMethodSetItsGlobalsAndProperties) {
   PluginInstance& embed = browser.CreateInstance();

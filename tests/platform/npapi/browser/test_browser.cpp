@@ -225,13 +225,23 @@ TestBrowser::TestBrowser() {
   page_ = CreateWindowExW(0, kWindowClass, L"Test page",
                           WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 800, 600,
                           nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  MakePageObjects();
+  InitialiseTable();
+}
+
+void TestBrowser::MakePageObjects() {
   auto* document = new DomDocument();
   Adopt(document);
   document_ = document;
   auto* window = new DomWindow(document_);
   Adopt(window);
   window_ = window;
-  InitialiseTable();
+}
+
+void TestBrowser::NewPage() {
+  ClosePage();
+  instances_.clear();
+  MakePageObjects();
 }
 
 TestBrowser::~TestBrowser() {

@@ -140,6 +140,9 @@ class TestBrowser {
 
   // Ends every instance still alive, drops the page's globals and its objects.
   void ClosePage();
+  // Closes the page and opens an empty one, as a browser does on navigating: the instances
+  // and their elements are gone, the library stays loaded.
+  void NewPage();
   // Misuse seen so far: a release or free of what is not alive, a call for an ended instance.
   const std::vector<std::string>& faults() const noexcept { return faults_; }
   // What is still alive of what the plug-in was given or made: objects (with their class and
@@ -169,6 +172,7 @@ class TestBrowser {
 
  private:
   void InitialiseTable();
+  void MakePageObjects();
 
   HMODULE library_ = nullptr;
   std::string mimeType_;

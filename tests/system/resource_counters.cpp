@@ -1,0 +1,173 @@
+#include "tests/system/resource_counters.h"
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/win32/unique_resource.h"
+
+namespace fp::shake {
+namespace {
+
+// Allowances for what the system itself caches on first use and for heap fragmentation; a leak
+// of one object per cycle passes them within a few dozen cycles.
+constexpr long kHandleAllowance = 6;
+constexpr long kGuiAllowance = 4;
+constexpr long kThreadAllowance = 2;
+constexpr std::int64_t kHeapAllowance = 192 * 1024;
+
+// The system's handle table, for where GetProcessHandleCount answers nothing.
+long CountHandlesInSystemTable() {
+  struct Entry {
+    ULONG ownerProcess;
+    BYTE objectType;
+    BYTE flags;
+    USHORT value;
+    PVOID object;
+    ULONG access;
+  };
+  struct Table {
+    ULONG count;
+    Entry entries[1];
+  };
+  using Query = LONG(WINAPI*)(int, PVOID, ULONG, PULONG);
+  constexpr int kSystemHandleInformation = 16;
+  constexpr LONG kLengthMismatch = LONG(0xC0000004);
+  static const auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+  if (!query) return -1;
+  std::vector<std::uint8_t> buffer(1 << 16);
+  LONG status = 0;
+  for (int tries = 0; tries < 8; ++tries) {
+    ULONG needed = 0;
+    status = query(kSystemHandleInformation, buffer.data(), ULONG(buffer.size()), &needed);
+    if (status != kLengthMismatch) break;
+    buffer.resize(std::max<std::size_t>(buffer.size() * 2, needed + 4096));
+  }
+  if (status != 0) return -1;
+  const auto* table = reinterpret_cast<const Table*>(buffer.data());
+  long count = 0;
+  const DWORD self = ::GetCurrentProcessId();
+  for (ULONG i = 0; i < table->count; ++i) count += table->entries[i].ownerProcess == self ? 1 : 0;
+  return count;
+}
+
+long CountHandles() {
+  DWORD handles = 0;
+  if (::GetProcessHandleCount(::GetCurrentProcess(), &handles) && handles != 0)
+    return long(handles);
+  return CountHandlesInSystemTable();
+}
+
+// GDI objects by their handles, for where GetGuiResources answers nothing: a handle's low word
+// indexes the process's table.
+long CountGdiObjects() {
+  const DWORD reported = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+  if (reported != 0) return long(reported);
+  long count = 0;
+  for (UINT_PTR index = 1; index <= 0xFFFF; ++index) {
+    count += ::GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0 ? 1 : 0;
+  }
+  return count;
+}
+
+long CountThreads() {
+  const win32::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  if (!snapshot) return -1;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  long count = 0;
+  const DWORD self = ::GetCurrentProcessId();
+  for (BOOL more = ::Thread32First(snapshot.get(), &entry); more;
+       more = ::Thread32Next(snapshot.get(), &entry)) {
+    count += entry.th32OwnerProcessID == self ? 1 : 0;
+  }
+  return count;
+}
+
+BOOL CALLBACK CountChild(HWND, LPARAM count) {
+  ++*reinterpret_cast<long*>(count);
+  return TRUE;
+}
+
+BOOL CALLBACK CountTopLevel(HWND window, LPARAM count) {
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  if (process != ::GetCurrentProcessId()) return TRUE;
+  ++*reinterpret_cast<long*>(count);
+  ::EnumChildWindows(window, &CountChild, count);
+  return TRUE;
+}
+
+long CountWindows() {
+  long count = 0;
+  ::EnumWindows(&CountTopLevel, reinterpret_cast<LPARAM>(&count));
+  // Message-only windows are not top-level to EnumWindows.
+  for (HWND window = ::FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); window;
+       window = ::FindWindowExW(HWND_MESSAGE, window, nullptr, nullptr)) {
+    CountTopLevel(window, reinterpret_cast<LPARAM>(&count));
+  }
+  return count;
+}
+
+std::int64_t HeapBytesInUse() {
+  std::vector<HANDLE> heaps(64);
+  DWORD count = ::GetProcessHeaps(DWORD(heaps.size()), heaps.data());
+  if (count > heaps.size()) {
+    heaps.resize(count);
+    count = ::GetProcessHeaps(count, heaps.data());
+  }
+  std::int64_t bytes = 0;
+  for (DWORD i = 0; i < count && i < heaps.size(); ++i) {
+    if (!::HeapLock(heaps[i])) continue;
+    PROCESS_HEAP_ENTRY entry{};
+    while (::HeapWalk(heaps[i], &entry)) {
+      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) bytes += entry.cbData;
+    }
+    ::HeapUnlock(heaps[i]);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+ResourceCounts CountResources() {
+  ResourceCounts counts;
+  counts.handles = CountHandles();
+  counts.gdiObjects = CountGdiObjects();
+  counts.userObjects = long(::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS));
+  counts.windows = CountWindows();
+  counts.threads = CountThreads();
+  counts.heapBytes = HeapBytesInUse();
+  return counts;
+}
+
+std::string Describe(const ResourceCounts& counts) {
+  return "handles " + std::to_string(counts.handles) + ", gdi " +
+         std::to_string(counts.gdiObjects) + ", user " + std::to_string(counts.userObjects) +
+         ", windows " + std::to_string(counts.windows) + ", threads " +
+         std::to_string(counts.threads) + ", heap " + std::to_string(counts.heapBytes) + " bytes";
+}
+
+std::string Growth(const ResourceCounts& baseline, const ResourceCounts& later) {
+  std::string grown;
+  const auto check = [&](const char* what, std::int64_t before, std::int64_t after,
+                         std::int64_t allowance) {
+    if (after > before + allowance) {
+      grown +=
+          std::string(what) + " " + std::to_string(before) + " -> " + std::to_string(after) + "; ";
+    }
+  };
+  check("handles", baseline.handles, later.handles, kHandleAllowance);
+  check("gdi objects", baseline.gdiObjects, later.gdiObjects, kGuiAllowance);
+  check("user objects", baseline.userObjects, later.userObjects, kGuiAllowance);
+  check("windows", baseline.windows, later.windows, kGuiAllowance);
+  check("threads", baseline.threads, later.threads, kThreadAllowance);
+  check("heap bytes", baseline.heapBytes, later.heapBytes, kHeapAllowance);
+  return grown;
+}
+
+}  // namespace fp::shake
