@@ -228,9 +228,12 @@ fp_wine_exec() {
   "${FP_WINE_RUN[@]}" "$@"
 }
 
+# Ends the prefix's server and waits until it has gone: a server still ending when the next call
+# starts would take that call's programs down with it, and they would never exit.
 fp_wine_stop() {
   fp_wine_choose_loader
   "$FP_WINESERVER" -k >/dev/null 2>&1 || true
+  timeout 60 "$FP_WINESERVER" -w </dev/null >/dev/null 2>&1 || true
   rm -f "$FP_WINE_STATE/desktop-holder.pid"
   if [ -f "$FP_WINE_STATE/xvfb.pid" ]; then
     kill "$(cat "$FP_WINE_STATE/xvfb.pid")" 2>/dev/null || true
