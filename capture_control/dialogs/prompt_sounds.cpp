@@ -3,29 +3,39 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include <vector>
+#include <mutex>
+
+#include "platform/win32/text_conversion.h"
 
 namespace fp::dialogs {
 
-std::wstring g_strMediaFolder;
 std::atomic<int> g_bSoundOn = 1;
 
 namespace {
 
+std::mutex g_mediaFolderLock;
+std::wstring g_strMediaFolder;
+
 void Play(std::wstring_view fileName, DWORD how) {
   if (g_bSoundOn == 0) return;
-  const std::wstring path = g_strMediaFolder + std::wstring(fileName);
+  const std::wstring path = MediaFolder() + std::wstring(fileName);
   ::PlaySoundW(path.c_str(), nullptr, SND_FILENAME | how);
 }
 
 }  // namespace
 
-std::wstring DefaultMediaFolder(std::wstring_view fallback) {
-  std::vector<wchar_t> folder(MAX_PATH + 1);
-  const UINT length = ::GetWindowsDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
-  std::wstring windows = length > 0 && length < folder.size() ? std::wstring(folder.data(), length)
-                                                              : std::wstring(fallback);
-  return windows + L"\\Media\\Ostrel\\";
+void SetMediaFolderUnder(const std::string& windowsFolder) {
+  std::wstring folder =
+      win32::ToWide(windowsFolder.empty() ? "C:\\windows" : windowsFolder, CP_ACP);
+  while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+  folder += L"\\Media\\Ostrel\\";
+  const std::lock_guard lock(g_mediaFolderLock);
+  g_strMediaFolder = std::move(folder);
+}
+
+std::wstring MediaFolder() {
+  const std::lock_guard lock(g_mediaFolderLock);
+  return g_strMediaFolder;
 }
 
 void PlayPrompt(std::wstring_view fileName) { Play(fileName, SND_ASYNC); }

@@ -7,14 +7,16 @@
 
 namespace fp::dialogs {
 
-// The process-wide sound folder (with a trailing separator) and sound flag. The front ends write
-// them on their window thread while they set up or on a script call; the dialogs read them.
-extern std::wstring g_strMediaFolder;
+// The process-wide sound folder and sound flag. The front ends set them on their window thread
+// while they set up or on a script call; the dialogs read them, also on capture threads, so the
+// folder is reached only through its two functions.
 extern std::atomic<int> g_bSoundOn;
 
-// The Windows directory followed by "\Media\Ostrel\"; `fallback` in front when the Windows
-// directory cannot be read.
-std::wstring DefaultMediaFolder(std::wstring_view fallback);
+// Makes the sound folder "<windowsFolder>\Media\Ostrel\", with C:\windows for an empty
+// `windowsFolder` (a text in the ANSI code page, as the core answers it).
+void SetMediaFolderUnder(const std::string& windowsFolder);
+// The sound folder, with a trailing separator; empty until set.
+std::wstring MediaFolder();
 
 // Plays a wave file of the sound folder without waiting, cutting off one that plays; does
 // nothing with the flag off. A missing file is not reported.

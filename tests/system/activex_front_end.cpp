@@ -197,6 +197,23 @@ class ActiveXFrontEnd final : public FrontEnd {
     return count;
   }
 
+  std::string Heard() const override {
+    constexpr std::size_t kLast = 16;
+    const auto& events = events_->events;
+    std::string heard;
+    for (std::size_t i = events.size() > kLast ? events.size() - kLast : 0; i < events.size();
+         ++i) {
+      heard += " event " + std::to_string(events[i].id) + "(";
+      const auto& arguments = events[i].arguments;
+      for (std::size_t a = 0; a < arguments.size(); ++a) {
+        if (a > 0) heard += ", ";
+        for (const wchar_t c : arguments[a]) heard.push_back(c < 0x80 ? char(c) : '?');
+      }
+      heard += ")";
+    }
+    return heard;
+  }
+
   std::string Fetch() override {
     const std::wstring text = CallText(L"GetFingerPrintData");
     if (text.empty() || text[0] == L'-') return {};

@@ -54,6 +54,10 @@ class FrontEnd {
   // misuse); empty where the host keeps none.
   virtual std::vector<std::string> TakeFaults() { return {}; }
 
+  // The last things the host heard from the control, for a failure's message; empty where the
+  // front end keeps no record.
+  virtual std::string Heard() const { return {}; }
+
   // Calls one script method or export, chosen at random, with hostile arguments; answers its
   // name and what it answered, for the log. Exports are called in an export folder's settings.
   // `calling` hears the name just before the call.

@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -19,39 +18,24 @@ constexpr long kGuiAllowance = 4;
 constexpr long kThreadAllowance = 2;
 constexpr std::int64_t kHeapAllowance = 192 * 1024;
 
-// The system's handle table, for where GetProcessHandleCount answers nothing.
-long CountHandlesInSystemTable() {
-  struct Entry {
-    ULONG ownerProcess;
-    BYTE objectType;
-    BYTE flags;
-    USHORT value;
-    PVOID object;
-    ULONG access;
-  };
-  struct Table {
-    ULONG count;
-    Entry entries[1];
-  };
-  using Query = LONG(WINAPI*)(int, PVOID, ULONG, PULONG);
-  constexpr int kSystemHandleInformation = 16;
-  constexpr LONG kLengthMismatch = LONG(0xC0000004);
-  static const auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
-      ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
-  if (!query) return -1;
-  std::vector<std::uint8_t> buffer(1 << 16);
-  LONG status = 0;
-  for (int tries = 0; tries < 8; ++tries) {
-    ULONG needed = 0;
-    status = query(kSystemHandleInformation, buffer.data(), ULONG(buffer.size()), &needed);
-    if (status != kLengthMismatch) break;
-    buffer.resize(std::max<std::size_t>(buffer.size() * 2, needed + 4096));
-  }
-  if (status != 0) return -1;
-  const auto* table = reinterpret_cast<const Table*>(buffer.data());
+// This process's handles, found by asking after each handle value in turn (handles are
+// multiples of 4, handed out lowest first), for where GetProcessHandleCount answers nothing.
+// The system-wide handle table is not asked for: Wine's server has been seen to crash on that
+// request while other processes start and end.
+long CountHandlesByProbing() {
+  constexpr UINT_PTR kStep = 4;
+  constexpr int kValuesPastTheLast = 4096;
   long count = 0;
-  const DWORD self = ::GetCurrentProcessId();
-  for (ULONG i = 0; i < table->count; ++i) count += table->entries[i].ownerProcess == self ? 1 : 0;
+  int unused = 0;
+  for (UINT_PTR value = kStep; unused < kValuesPastTheLast; value += kStep) {
+    DWORD flags = 0;
+    if (::GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) {
+      ++count;
+      unused = 0;
+    } else {
+      ++unused;
+    }
+  }
   return count;
 }
 
@@ -59,7 +43,7 @@ long CountHandles() {
   DWORD handles = 0;
   if (::GetProcessHandleCount(::GetCurrentProcess(), &handles) && handles != 0)
     return long(handles);
-  return CountHandlesInSystemTable();
+  return CountHandlesByProbing();
 }
 
 // GDI objects by their handles, for where GetGuiResources answers nothing: a handle's low word

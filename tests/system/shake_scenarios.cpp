@@ -105,8 +105,10 @@ class Shake : public ::testing::Test {
       WaitForPressesTaken(10s);
     }
     if (!PumpUntil([&] { return frontEnd.Announcements() >= 1; }, kCaptureLimit)) {
-      return "no result within the time, " + std::to_string(sim::ReadStatus().queuedPresses) +
-             " of " + std::to_string(presses) + " presses left";
+      const sim::ModuleStatus status = sim::ReadStatus();
+      return "no result within the time, " + std::to_string(status.queuedPresses) + " of " +
+             std::to_string(presses) + " presses left, " + std::to_string(status.openHandles) +
+             " sensor handles open; the host heard:" + frontEnd.Heard();
     }
     const std::string result = frontEnd.Fetch();
     if (result.empty()) return "an announced result could not be fetched";

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "simulators/module_state.h"
+#include "tests/system/sensor_actions.h"
 #include "tests/printgen/print_generator.h"
 
 namespace fp::shake {
@@ -10,6 +11,7 @@ namespace {
 
 constexpr DWORD kAnswerPeriodMilliseconds = 300;
 constexpr auto kPressAfter = std::chrono::seconds(3);
+constexpr auto kPullAfter = std::chrono::seconds(20);
 
 struct Search {
   int id;
@@ -84,7 +86,12 @@ void CallWatch::Name(const std::string& name) {
 }
 
 void CallWatch::End() {
-  current_ = nullptr;
+  {
+    const std::lock_guard lock(sensorMutex_);
+    current_ = nullptr;
+    if (pulled_) PullOrPlug(true);
+    pulled_ = false;
+  }
   const std::lock_guard lock(nameMutex_);
   name_.clear();
 }
@@ -94,7 +101,8 @@ void CallWatch::Watch() {
   while (::WaitForSingleObject(stop_.get(), 1000) == WAIT_TIMEOUT) {
     const char* what = current_;
     if (!what) continue;
-    const auto took = std::chrono::milliseconds(Now() - startedAt_);
+    const std::int64_t started = startedAt_;
+    const auto took = std::chrono::milliseconds(Now() - started);
     if (took > limit_) {
       std::string name;
       {
@@ -106,9 +114,21 @@ void CallWatch::Watch() {
       std::fflush(stderr);
       ::TerminateProcess(::GetCurrentProcess(), 3);
     }
-    if (took > kPressAfter && sim::ReadStatus().queuedPresses == 0) {
-      sim::QueuePress(printgen::GenerateImpression(900, presses++ % 3, 256, 288).pixels);
+    ActOn(what, started, took, presses);
+  }
+}
+
+void CallWatch::ActOn(const char* what, std::int64_t started, std::chrono::milliseconds took,
+                      int& presses) {
+  if (took > kPullAfter) {
+    const std::lock_guard lock(sensorMutex_);
+    // Still the same call: one that began since is not the one that waited.
+    if (current_ == what && startedAt_ == started && !pulled_) {
+      pulled_ = true;
+      PullOrPlug(false);
     }
+  } else if (took > kPressAfter && sim::ReadStatus().queuedPresses == 0) {
+    sim::QueuePress(printgen::GenerateImpression(900, presses++ % 3, 256, 288).pixels);
   }
 }
 

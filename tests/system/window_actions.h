@@ -32,9 +32,11 @@ class DialogAnswerer {
   UINT_PTR timer_;
 };
 
-// Watches the calls of one thread: a call that takes a while gets a finger pressed every second
-// (which ends a wait for one); one that takes longer than the limit ends the process with a
-// report, since a hung page is a failure the run cannot recover from.
+// Watches the calls of one thread, as a user at the sensor: a call that takes a while gets a
+// finger pressed every second (which ends a wait for one); one that still waits, say because the
+// page asked for more minutiae than a finger has, gets the sensor pulled out, and plugged in
+// again when it returns. A call that takes longer than the limit ends the process with a report,
+// since a hung page is a failure the run cannot recover from.
 class CallWatch {
  public:
   explicit CallWatch(std::chrono::seconds limit);
@@ -50,12 +52,15 @@ class CallWatch {
 
  private:
   void Watch();
+  void ActOn(const char* what, std::int64_t started, std::chrono::milliseconds took, int& presses);
 
   const std::chrono::seconds limit_;
   std::atomic<const char*> current_{nullptr};
   std::atomic<std::int64_t> startedAt_{0};  // milliseconds of the steady clock
   std::mutex nameMutex_;
   std::string name_;
+  std::mutex sensorMutex_;  // over pulling the sensor out and the end of a call
+  bool pulled_ = false;
   win32::UniqueHandle stop_;
   std::thread watcher_;
 };

@@ -176,9 +176,7 @@ void CVQFPAPICtrlCtrl::PlaceChildDialog(bool fillControl) {
 void CVQFPAPICtrlCtrl::CreateDialogs() {
   if (!core_) return;
   m_bUserMode = AmbientUserMode();
-  std::string folder = core_->GetWindowsDirString();
-  if (folder.empty()) folder = "C:\\windows";
-  dialogs::g_strMediaFolder = win32::ToWide(folder + "\\Media\\Ostrel\\", CP_ACP);
+  dialogs::SetMediaFolderUnder(core_->GetWindowsDirString());
   ParseCtrlType();
   frontends::DialogSettings settings;
   settings.parent = ControlWindow();

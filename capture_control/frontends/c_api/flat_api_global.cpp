@@ -7,7 +7,6 @@
 #include "capture_control/dialogs/prompt_sounds.h"
 #include "capture_control/frontends/default_token.h"
 #include "common/text.h"
-#include "platform/win32/text_conversion.h"
 
 namespace fp::c_api {
 namespace {
@@ -106,10 +105,7 @@ short CInitMorvaneDllGlobal::SetAgentInfo(std::string_view agentInfo) {
 void CInitMorvaneDllGlobal::SetUpDialogs() {
   measured_.reset();
   core_->m_bTwoStepFetch = 1;
-  const std::string windows = core_->GetWindowsDirString();
-  dialogs::g_strMediaFolder =
-      win32::ToWide(windows.empty() ? std::string("C:\\windows\\") : windows, CP_ACP) +
-      L"\\Media\\Ostrel\\";
+  dialogs::SetMediaFolderUnder(core_->GetWindowsDirString());
 
   const int mode = core_->CtrlType();
   frontends::DialogSettings settings;

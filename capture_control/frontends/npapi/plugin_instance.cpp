@@ -7,7 +7,6 @@
 #include "capture_control/frontends/npapi/script_objects.h"
 #include "platform/npapi/dom_event.h"
 #include "platform/ui/gdi_owners.h"
-#include "platform/win32/text_conversion.h"
 
 namespace fp::npapi_plugin {
 
@@ -165,10 +164,7 @@ void CPluginInstance::CreateDialogs(const NPWindow& window) {
   windowReady_ = true;
 
   core_->m_bTwoStepFetch = 0;
-  const std::string windows = core_->GetWindowsDirString();
-  dialogs::g_strMediaFolder =
-      win32::ToWide(windows.empty() ? std::string("C:\\windows\\") : windows, CP_ACP) +
-      L"\\Media\\Ostrel\\";
+  dialogs::SetMediaFolderUnder(core_->GetWindowsDirString());
 
   // The dialogs' results come to the plug-in window in every mode, the popup modes included:
   // its procedure closes the popup.

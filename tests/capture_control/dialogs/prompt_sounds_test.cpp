@@ -13,16 +13,23 @@ TEST(IsSwipeSensor, LooksForTheTwoMarksCaseSensitively) {
   EXPECT_FALSE(IsSwipeSensor(L"VQ-RTW552"));
 }
 
-TEST(DefaultMediaFolder, SitsUnderTheWindowsFolder) {
-  const std::wstring folder = DefaultMediaFolder(L"C:\\windows");
-  const std::wstring tail = L"\\Media\\Ostrel\\";
-  ASSERT_GT(folder.size(), tail.size());
-  EXPECT_EQ(folder.substr(folder.size() - tail.size()), tail);
-  EXPECT_NE(folder[folder.size() - tail.size() - 1], L'\\') << "one separator before Media";
+TEST(SetMediaFolderUnder, PutsTheFolderUnderTheWindowsFolderWithOneSeparator) {
+  const struct {
+    const char* windows;
+    const wchar_t* folder;
+  } cases[] = {
+      {"C:\\windows", L"C:\\windows\\Media\\Ostrel\\"},
+      {"D:\\WIN\\", L"D:\\WIN\\Media\\Ostrel\\"},
+      {"", L"C:\\windows\\Media\\Ostrel\\"},
+  };
+  for (const auto& c : cases) {
+    SetMediaFolderUnder(c.windows);
+    EXPECT_EQ(MediaFolder(), c.folder) << c.windows;
+  }
 }
 
 TEST(PlayPrompt, AMissingFileIsNoError) {
-  g_strMediaFolder = L"C:\\no such folder\\";
+  SetMediaFolderUnder("C:\\no such folder");
   PlayPrompt(L"TouchAgain.wav");
   PlayPromptAndWait(L"FinishNoLeaveTip.wav");
   g_bSoundOn = 0;
