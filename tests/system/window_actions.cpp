@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "simulators/module_state.h"
-#include "tests/system/sensor_actions.h"
 #include "tests/printgen/print_generator.h"
+#include "tests/system/sensor_actions.h"
 
 namespace fp::shake {
 namespace {
