@@ -1,5 +1,7 @@
 #include "common/text.h"
 
+#include <cwctype>
+
 namespace fp {
 namespace {
 
@@ -42,6 +44,12 @@ bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 void MakeUpperString(std::string& text) { UpperInPlace(text); }
 void MakeUpperString(std::wstring& text) { UpperInPlace(text); }
+
+std::wstring LowerCase(std::wstring_view text) {
+  std::wstring lower(text);
+  for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(c));
+  return lower;
+}
 
 void TrimLeftSpace(std::string& text) {
   std::size_t n = 0;

@@ -11,6 +11,9 @@ namespace fp {
 void MakeUpperString(std::string& text);
 void MakeUpperString(std::wstring& text);
 
+// A lower-case copy through the locale's towlower, as paths and device names are compared.
+std::wstring LowerCase(std::wstring_view text);
+
 // Removes leading or trailing white space (the "C" locale's isspace) in place.
 void TrimLeftSpace(std::string& text);
 void TrimRightSpace(std::string& text);

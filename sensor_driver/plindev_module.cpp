@@ -1,5 +1,6 @@
 #include "sensor_driver/plindev_module.h"
 
+#include "common/text.h"
 #include "platform/win32/module.h"
 #include "sensor_driver/driver_codes.h"
 #include "sensor_driver/plindev.h"
@@ -7,7 +8,6 @@
 #include "sensor_interface/sensor_codes.h"
 #include "sensor_interface/sensor_registry.h"
 
-#include <cwctype>
 #include <string>
 
 namespace fp::plindev {
@@ -50,11 +50,7 @@ std::wstring ModulePath() {
 // FPSItfLib is resource 2 of this library.
 std::wstring SensorTypeLibraryPath() { return ModulePath() + L"\\2"; }
 
-bool SamePath(std::wstring a, std::wstring b) {
-  for (auto& c : a) c = static_cast<wchar_t>(std::towlower(c));
-  for (auto& c : b) c = static_cast<wchar_t>(std::towlower(c));
-  return a == b;
-}
+bool SamePath(const std::wstring& a, const std::wstring& b) { return LowerCase(a) == LowerCase(b); }
 
 }  // namespace
 

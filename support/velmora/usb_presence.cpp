@@ -1,9 +1,10 @@
 #include "support/velmora/usb_presence.h"
 
+#include "common/text.h"
+
 #include <setupapi.h>
 
 #include <cwchar>
-#include <cwctype>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -19,8 +20,7 @@ using DeviceSet = std::unique_ptr<std::remove_pointer_t<HDEVINFO>, DeviceSetClos
 std::wstring IdText(const wchar_t* format, std::uint32_t id) {
   wchar_t text[16];
   std::swprintf(text, 16, format, unsigned(id));
-  for (wchar_t* c = text; *c; ++c) *c = wchar_t(std::towlower(*c));
-  return text;
+  return LowerCase(text);
 }
 
 bool NamesAfterFirst(const std::wstring& path, const std::wstring& part) {
@@ -51,8 +51,8 @@ int CountPresentInterfaces(const GUID& interfaceClass, std::uint32_t productId,
       continue;
     const std::size_t pathRoom =
         (detail.size() - offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath)) / sizeof(wchar_t);
-    std::wstring path(header->DevicePath, wcsnlen(header->DevicePath, pathRoom));
-    for (wchar_t& c : path) c = wchar_t(std::towlower(c));
+    const std::wstring path =
+        LowerCase(std::wstring_view(header->DevicePath, wcsnlen(header->DevicePath, pathRoom)));
     if (!NamesAfterFirst(path, pid) || !NamesAfterFirst(path, vid)) continue;
     ++count;
     if (lastMatch) *lastMatch = detail;

@@ -27,6 +27,12 @@ TEST(MakeUpperString, ChangesOnlyAToZ) {
   EXPECT_EQ(wide, L"R1\u00e9");
 }
 
+TEST(LowerCase, LowersADevicePathAndKeepsTheRest) {
+  EXPECT_EQ(LowerCase(L"\\\\?\\USB#VID_0483&PID_070E#{A5DCBF10}"),
+            L"\\\\?\\usb#vid_0483&pid_070e#{a5dcbf10}");
+  EXPECT_EQ(LowerCase(L""), L"");
+}
+
 TEST(Trim, RemovesWhiteSpaceAtEitherEnd) {
   std::string text = " \t\r\nAB12 \n";
   TrimLeftSpace(text);

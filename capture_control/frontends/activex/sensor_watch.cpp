@@ -1,12 +1,11 @@
 #include "capture_control/frontends/activex/sensor_watch.h"
 
+#include "common/text.h"
 #include "sensor_interface/sensor_registry.h"
 
 #include <objbase.h>
 
-#include <algorithm>
 #include <cwchar>
-#include <cwctype>
 #include <iterator>
 #include <string>
 
@@ -19,18 +18,11 @@ GUID GuidOf(const std::wstring& text) {
   return guid;
 }
 
-std::wstring Lower(std::wstring_view text) {
-  std::wstring lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
-  return lower;
-}
-
 // "pid_070e" in lower case for 0x070E.
 std::wstring IdText(const wchar_t* prefix, DWORD value) {
   wchar_t digits[16];
   std::swprintf(digits, std::size(digits), L"%.4X", static_cast<unsigned>(value));
-  return Lower(std::wstring(prefix) + digits);
+  return LowerCase(std::wstring(prefix) + digits);
 }
 
 bool FoundAfterFirst(const std::wstring& path, const std::wstring& part) {
@@ -69,7 +61,7 @@ int EnumRegisteredSensors(std::vector<SENSOR_REG_INFO>& sensors) {
 }
 
 int MatchSensorDevicePath(const std::vector<SENSOR_REG_INFO>& sensors, std::wstring_view path) {
-  const std::wstring lower = Lower(path);
+  const std::wstring lower = LowerCase(path);
   for (const SENSOR_REG_INFO& sensor : sensors) {
     if (!sensor.Watched()) continue;
     if (FoundAfterFirst(lower, IdText(L"pid_", sensor.devicePid)) &&
