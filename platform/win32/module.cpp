@@ -23,10 +23,4 @@ std::wstring ModulePath(HMODULE module) {
   }
 }
 
-std::wstring ModuleFolder(HMODULE module) {
-  std::wstring path = ModulePath(module);
-  const auto slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
 }  // namespace fp::win32

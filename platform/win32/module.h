@@ -11,7 +11,5 @@ namespace fp::win32 {
 HMODULE ModuleOf(const void* address) noexcept;
 // The full path of a loaded module.
 std::wstring ModulePath(HMODULE module);
-// The folder of a module's path, without a trailing separator.
-std::wstring ModuleFolder(HMODULE module);
 
 }  // namespace fp::win32

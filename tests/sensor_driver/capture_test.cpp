@@ -204,7 +204,7 @@ TEST_F(DriverTest, ReleaseInAnyStateLeavesNothingBehind) {
        {State::Created, State::Opened, State::Capturing, State::CapturingWithPresses}) {
     for (const End end : {End::LastRelease, End::ReleaseCommand, End::ReleaseFromHandler}) {
       if (end == End::ReleaseFromHandler && state != State::CapturingWithPresses) continue;
-      SCOPED_TRACE(testing::Message()
+      SCOPED_TRACE(::testing::Message()
                    << "state " << static_cast<int>(state) << ", end " << static_cast<int>(end));
       ASSERT_TRUE(sim::ResetModule());
       com::ComPtr<IFPSensor> sensor = CreateDriver();

@@ -1,6 +1,5 @@
 #include "tests/sensor_driver/driver_test_support.h"
 
-#include "platform/win32/module.h"
 #include "platform/win32/unique_resource.h"
 #include "sensor_interface/fpsensor.h"
 
@@ -10,8 +9,6 @@
 #include <thread>
 
 namespace fp::test {
-
-std::wstring ProgramFolder() { return win32::ModuleFolder(nullptr); }
 
 std::optional<DWORD> RunProgram(const std::wstring& commandLine, std::chrono::milliseconds limit) {
   STARTUPINFOW startup{};

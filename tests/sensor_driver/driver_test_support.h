@@ -4,6 +4,7 @@
 
 #include "platform/com/com_ptr.h"
 #include "platform/com/event_sink.h"
+#include "tests/testing/program_folder.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -18,8 +19,7 @@ namespace fp::test {
 
 using namespace std::chrono_literals;
 
-// The folder of the running test program, where the build puts every product and simulator.
-std::wstring ProgramFolder();
+using fp::testing::ProgramFolder;
 // Runs `commandLine`; its exit code, or nullopt when it did not end within `limit` (it is then
 // ended).
 std::optional<DWORD> RunProgram(const std::wstring& commandLine, std::chrono::milliseconds limit);

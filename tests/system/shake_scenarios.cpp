@@ -23,6 +23,7 @@
 #include "tests/system/take_over.h"
 #include "tests/system/window_actions.h"
 #include "tests/testing/message_pump.h"
+#include "tests/testing/program_folder.h"
 #include "tests/testing/simulated_capture.h"
 
 namespace fp::shake {
@@ -269,11 +270,7 @@ TEST_F(Shake, HostileCallsGetAnAnswerAndWriteOnlyIntoTheExportFolder) {
   const std::filesystem::path drive = L"C:\\";
   const std::filesystem::path exportFolder =
       drive / (L"shake-export-" + std::to_wstring(::GetCurrentProcessId()));
-  const std::filesystem::path program = [] {
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return std::filesystem::path(path).parent_path();
-  }();
+  const std::filesystem::path program = fp::testing::ProgramFolder();
   // Where a path that climbs out of the export folder or names a place of its own would land:
   // the drive's top, the system's folders and the program's. The export folders (the page's
   // and the default one) may be written.

@@ -6,16 +6,16 @@
 
 #include <string>
 
-#include "platform/win32/module.h"
 #include "platform/win32/unique_resource.h"
 #include "simulators/module_state.h"
 #include "simulators/usb_presence.h"
 #include "tests/printgen/print_generator.h"
+#include "tests/testing/program_folder.h"
 
 namespace fp::testing {
 
 void RegisterBuiltLibrary(const wchar_t* name) {
-  const std::wstring folder = win32::ModuleFolder(::GetModuleHandleW(nullptr));
+  const std::wstring folder = ProgramFolder();
   win32::UniqueLibrary library(::LoadLibraryW((folder + L"\\" + name).c_str()));
   ASSERT_TRUE(library) << "cannot load the library";
   using Entry = HRESULT(STDAPICALLTYPE*)();

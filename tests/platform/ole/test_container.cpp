@@ -1,6 +1,6 @@
 #include "tests/platform/ole/test_container.h"
 
-#include "platform/win32/module.h"
+#include "tests/testing/program_folder.h"
 
 #include <olectl.h>
 
@@ -31,7 +31,7 @@ ModalCloser* g_closer = nullptr;
 
 }  // namespace
 
-std::wstring TestControlPath() { return win32::ModuleFolder(nullptr) + L"\\ole_test_control.dll"; }
+std::wstring TestControlPath() { return fp::testing::ProgramFolder() + L"\\ole_test_control.dll"; }
 
 HMODULE TestControlModule() {
   static const HMODULE module = ::LoadLibraryW(TestControlPath().c_str());

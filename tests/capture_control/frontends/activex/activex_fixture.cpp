@@ -1,6 +1,6 @@
 #include "tests/capture_control/frontends/activex/activex_fixture.h"
 
-#include "platform/win32/module.h"
+#include "tests/testing/program_folder.h"
 
 #include <initguid.h>
 
@@ -13,7 +13,7 @@ const CLSID kPageClsid = {
     0x0ed674e1, 0x0478, 0x4855, {0x91, 0x3f, 0xca, 0x09, 0xfc, 0x3d, 0x82, 0xbf}};
 const IID kEventsIid = DIID__DVQFPAPICtrlEvents;
 
-std::wstring ServerPath() { return win32::ModuleFolder(nullptr) + L"\\npVQFPAPICtrl.dll"; }
+std::wstring ServerPath() { return fp::testing::ProgramFolder() + L"\\npVQFPAPICtrl.dll"; }
 
 HMODULE ServerModule() {
   static const HMODULE module = ::LoadLibraryW(ServerPath().c_str());

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/module.h"
 #include "platform/win32/registry.h"
 #include "tests/capture_control/frontends/activex/activex_fixture.h"
 #include "tests/platform/ole/test_container.h"
 #include "tests/testing/message_pump.h"
+#include "tests/testing/program_folder.h"
 #include "tests/testing/registry_checks.h"
 
 namespace fp::activex::testing {
@@ -477,7 +477,7 @@ TEST_F(ActiveXTest, TwoControlsEndInEitherOrder) {
 TEST_F(ActiveXTest, JScriptCallsTheMethodsThatNeedNoWindow) {
   wchar_t folder[MAX_PATH] = {};
   ::GetSystemDirectoryW(folder, MAX_PATH);
-  const std::wstring script = win32::ModuleFolder(nullptr) + L"\\methods_without_window.js";
+  const std::wstring script = fp::testing::ProgramFolder() + L"\\methods_without_window.js";
   // The script's exit code is the number of its first failed check.
   EXPECT_EQ(ole::testing::RunSystemProgram(std::wstring(folder) + L"\\cscript.exe",
                                            L"//nologo \"" + script + L"\"", 60000),
@@ -489,7 +489,7 @@ TEST_F(ActiveXTest, UnregisteringLeavesOnlyTheTwoCategories) {
     return fp::testing::KeyExists(HKEY_CLASSES_ROOT, path);
   };
   EXPECT_TRUE(classKey(L"VQFPAPICTRL.VQFPAPICtrlCtrl.1"));
-  const std::wstring system = win32::ModuleFolder(nullptr);
+  const std::wstring system = fp::testing::ProgramFolder();
   wchar_t folder[MAX_PATH] = {};
   ::GetSystemDirectoryW(folder, MAX_PATH);
   EXPECT_EQ(ole::testing::RunSystemProgram(std::wstring(folder) + L"\\regsvr32.exe",

@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "capture_control/frontends/c_api/fpcapture.h"
-#include "platform/win32/module.h"
 #include "platform/win32/unique_resource.h"
 #include "simulators/module_state.h"
 #include "simulators/usb_presence.h"
 #include "tests/testing/message_pump.h"
+#include "tests/testing/program_folder.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ TEST(FlatApiUnload, WithTheSensorOpenFreeLibraryReturnsAndTheLibraryStays) {
   ASSERT_TRUE(fp::sim::ResetModule());
   ASSERT_TRUE(fp::sim::Plug());
   ASSERT_TRUE(fp::sim::SetUsbDevicePresent(true));
-  const std::wstring folder = fp::win32::ModuleFolder(::GetModuleHandleW(nullptr));
+  const std::wstring folder = fp::testing::ProgramFolder();
   for (const wchar_t* server : {L"ZarvoFPAPI.dll", L"Plindev.dll"}) {
     fp::win32::UniqueLibrary dll(::LoadLibraryW((folder + L"\\" + server).c_str()));
     ASSERT_TRUE(dll);

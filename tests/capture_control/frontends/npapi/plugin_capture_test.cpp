@@ -9,7 +9,6 @@
 #include "capture_control/core/core_codes.h"
 #include "capture_control/core/usb_key.h"
 #include "capture_control/dialogs/dialog_messages.h"
-#include "platform/win32/module.h"
 #include "platform/win32/unique_resource.h"
 #include "simulators/module_state.h"
 #include "simulators/usb_presence.h"
@@ -18,6 +17,7 @@
 #include "tests/printgen/print_generator.h"
 #include "tests/support/present_device.h"
 #include "tests/testing/message_pump.h"
+#include "tests/testing/program_folder.h"
 
 namespace fp::npapi_plugin::testing {
 namespace {
@@ -28,7 +28,7 @@ using S = ScriptValue;
 constexpr auto kCaptureLimit = 60s;
 
 void Register(const wchar_t* name) {
-  const std::wstring folder = win32::ModuleFolder(nullptr);
+  const std::wstring folder = fp::testing::ProgramFolder();
   win32::UniqueLibrary library(LoadLibraryW((folder + L"\\" + name).c_str()));
   ASSERT_TRUE(library);
   using Entry = HRESULT(STDAPICALLTYPE*)();

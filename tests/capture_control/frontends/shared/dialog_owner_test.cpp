@@ -12,12 +12,12 @@
 #include "capture_control/core/public_class.h"
 #include "capture_control/dialogs/capture_links.h"
 #include "capture_control/frontends/shared/dialog_owner.h"
-#include "platform/win32/module.h"
 #include "platform/win32/unique_resource.h"
 #include "simulators/module_state.h"
 #include "simulators/usb_presence.h"
 #include "tests/printgen/print_generator.h"
 #include "tests/testing/message_pump.h"
+#include "tests/testing/program_folder.h"
 
 namespace fp::frontends {
 namespace {
@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 using fp::testing::PumpUntil;
 
 void Register(const wchar_t* name) {
-  const std::wstring folder = win32::ModuleFolder(::GetModuleHandleW(nullptr));
+  const std::wstring folder = fp::testing::ProgramFolder();
   win32::UniqueLibrary library(::LoadLibraryW((folder + L"\\" + name).c_str()));
   ASSERT_TRUE(library) << "cannot load the library";
   using Entry = HRESULT(STDAPICALLTYPE*)();
