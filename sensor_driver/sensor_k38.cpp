@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <new>
 
 namespace fp::plindev {
 namespace {
@@ -120,8 +121,11 @@ short CSensorK38::OpenDevice() {
   }
   const short result = OpenModule();
   if (result < 0) return result;
+  if (!StartCaptureThread()) {
+    CloseModule();
+    return DRV_ERR_NO_THREAD;
+  }
   opened_ = true;
-  StartCaptureThread();
   return DRV_OK;
 }
 
@@ -169,30 +173,37 @@ std::shared_ptr<CaptureRun> CSensorK38::CurrentRun() {
   return run_;
 }
 
-void CSensorK38::StartCaptureThread() {
-  auto run = std::make_shared<CaptureRun>();
-  run->module = module_;
-  run->target = &target_;
-  {
-    std::lock_guard guard(runLock_);
-    run_ = run;
+bool CSensorK38::StartCaptureThread() {
+  try {
+    auto run = std::make_shared<CaptureRun>();
+    run->module = module_;
+    run->target = &target_;
+    auto start = std::make_unique<ThreadStart>(ThreadStart{run, nullptr});
+    if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                              reinterpret_cast<LPCWSTR>(&CaptureThreadMain), &start->self)) {
+      return false;
+    }
+    DWORD threadId = 0;
+    win32::UniqueHandle thread(
+        ::CreateThread(nullptr, kCaptureStackBytes, CaptureThreadMain, start.get(),
+                       CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION, &threadId));
+    if (!thread) {
+      ::FreeLibrary(start->self);
+      return false;
+    }
+    // Known before the thread runs, so that a handler on it is recognised as such.
+    run->threadId = threadId;
+    static_cast<void>(start.release());  // the thread owns it now
+    {
+      std::lock_guard guard(runLock_);
+      run_ = std::move(run);
+    }
+    thread_ = std::move(thread);
+    ::ResumeThread(thread_.get());
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  auto start = std::make_unique<ThreadStart>(ThreadStart{run, nullptr});
-  if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                            reinterpret_cast<LPCWSTR>(&CaptureThreadMain), &start->self)) {
-    return;
-  }
-  DWORD threadId = 0;
-  thread_.reset(::CreateThread(nullptr, kCaptureStackBytes, CaptureThreadMain, start.get(),
-                               CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION, &threadId));
-  if (!thread_) {
-    ::FreeLibrary(start->self);
-    return;
-  }
-  // Known before the thread runs, so that a handler on it is recognised as such.
-  run->threadId = threadId;
-  static_cast<void>(start.release());  // the thread owns it now
-  ::ResumeThread(thread_.get());
 }
 
 void CSensorK38::StopCaptureThread(std::unique_lock<std::mutex>& deviceLock) {

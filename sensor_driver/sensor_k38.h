@@ -64,7 +64,8 @@ class CSensorK38 {
   // Both with the device lock held; they may let it go while they wait for the thread.
   void StopCaptureThread(std::unique_lock<std::mutex>& deviceLock);
   void CloseModule();
-  void StartCaptureThread();
+  // False when the thread cannot be had; the device's run is then unchanged.
+  bool StartCaptureThread();
   short OpenModule();
   std::shared_ptr<CaptureRun> CurrentRun();
 
