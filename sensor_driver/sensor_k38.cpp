@@ -64,6 +64,7 @@ DWORD CaptureLoop(CaptureRun& run) {
       run.target->FireImageEvent(sensor::DISPID_STANDARD_IMG_CALLBACK, pixels.data(), kImageWidth,
                                  kImageHeight, sensor::SENSOR_STATE_IMAGE);
     } else if (result == MODULE_DEVICE_FAILED) {
+      run.ended = true;  // a handler that opens again must start a new thread
       run.target->FireImageEvent(sensor::DISPID_ORIGINAL_IMG_CALLBACK, nullptr,
                                  sensor::SENSOR_ERR_DEVICE_LOST, 0, sensor::SENSOR_STATE_ERROR);
       return static_cast<DWORD>(DRV_ERR_THREAD_FAILED);
@@ -85,6 +86,7 @@ DWORD WINAPI CaptureThreadMain(void* parameter) {
     self = start->self;
     code = win32::GuardCode(static_cast<DWORD>(DRV_ERR_THREAD_FAILED),
                             [&] { return CaptureLoop(*start->run); });
+    start->run->ended = true;
   }
   // The library may be released while a handler closes the device on this very thread; its
   // reference keeps the code here until the thread is gone.
@@ -113,7 +115,10 @@ CSensorK38::~CSensorK38() {
 short CSensorK38::OpenDevice() {
   Trace("opendevice begin");
   std::unique_lock lock(deviceLock_);
-  // A second open replaces the first: its thread and module handle go first.
+  // An open device whose capture thread goes on stays as it is, capture and all.
+  if (opened_ && CaptureThreadRunning()) return DRV_OK;
+  // What an earlier open left (a thread ended by a device failure, the lost module's handle)
+  // goes first.
   if (thread_ || module_) {
     StopCaptureThread(lock);
     CloseModule();
@@ -128,6 +133,8 @@ short CSensorK38::OpenDevice() {
   opened_ = true;
   return DRV_OK;
 }
+
+bool CSensorK38::CaptureThreadRunning() { return thread_ && !CurrentRun()->ended; }
 
 short CSensorK38::OpenModule() {
   HANDLE handle = nullptr;

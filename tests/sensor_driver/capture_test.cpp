@@ -180,6 +180,25 @@ TEST_F(DriverTest, OneThreadAndOneModuleHandleWhateverTheOpensAndStarts) {
   EXPECT_EQ(sim::ReadStatus().openHandles, 0);
 }
 
+TEST_F(DriverTest, ASecondOpenKeepsTheCaptureUnderWay) {
+  com::ComPtr<IFPSensor> sensor = CreateDriver();
+  auto recorder = com::MakeObject<ImageRecorder>();
+  com::AdviseConnection connection;
+  ASSERT_EQ(connection.Advise(sensor.get(), DIID__IFPSensorEvents, recorder.get()), S_OK);
+  ASSERT_EQ(Call(&IFPSensor::OpenDevice, sensor.get()), 0);
+  ASSERT_EQ(Call(&IFPSensor::StartGetImgs, sensor.get()), 0);
+  ASSERT_TRUE(Eventually([] { return DriverThreadCount() == 1; }, 5s));
+
+  EXPECT_EQ(Call(&IFPSensor::OpenDevice, sensor.get()), 0);
+  const auto press = MakePress(9);
+  ASSERT_TRUE(sim::QueuePress(press));
+  ASSERT_TRUE(recorder->WaitForCount(2, 10s)) << "the second open stopped the capture";
+  ExpectImage(recorder->Events().at(0), DISPID_ORIGINAL_IMG_CALLBACK, press);
+  EXPECT_EQ(DriverThreadCount(), 1);
+  EXPECT_EQ(sim::ReadStatus().openHandles, 1);
+  EXPECT_EQ(Call(&IFPSensor::CloseDevice, sensor.get()), 0);
+}
+
 TEST_F(DriverTest, AnOpenWithoutRoomForTheCaptureThreadFailsAndKeepsNothing) {
   constexpr std::size_t kCaptureStack = plindev::kCaptureStackBytes;
   com::ComPtr<IFPSensor> sensor = CreateDriver();
