@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fp {
@@ -85,6 +86,30 @@ TEST_F(VelmoraTest, FillsNoMoreThanTheLastCountAndRepeatsAMissingNumber) {
       EXPECT_EQ(info.imgHeight, info.imgWidth);
     }
   }
+}
+
+// Two enumerations on two threads while a driver registers: each fill keeps to the count its own
+// caller was given, not to what the other thread was told since.
+TEST_F(VelmoraTest, AFillKeepsToTheCountItsOwnCallerWasGiven) {
+  const testing::ScopedRegistration a(
+      testing::MakeRegistration(kDriverA, 71, 3, L"SensorA", &kInterface, 0x173F, 0x070E));
+  const int announced = EnumSensorCOMs(nullptr);
+  ASSERT_GE(announced, 1);
+  const testing::ScopedRegistration b(
+      testing::MakeRegistration(kDriverB, 72, 1, L"SensorB", &kInterface, 0x173F, 0x070F));
+  int toldOther = 0;
+  std::thread other([&toldOther] {
+    toldOther = EnumSensorCOMs(nullptr);
+    std::vector<SensorInfo> records(std::size_t(toldOther > 0 ? toldOther : 0));
+    EXPECT_EQ(EnumSensorCOMs(records.data()), toldOther);
+  });
+  other.join();
+  ASSERT_EQ(toldOther, announced + 1);
+
+  // Room for what this caller was told, and one record more that must stay untouched.
+  std::vector<SensorInfo> records(std::size_t(announced) + 1);
+  EXPECT_EQ(EnumSensorCOMs(records.data()), announced);
+  EXPECT_EQ(records.back().clsid, GUID{}) << "a record was filled past the caller's room";
 }
 
 TEST_F(VelmoraTest, AnswersTheDriverAndNameOfADeviceCode) {
