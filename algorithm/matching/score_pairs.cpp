@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "algorithm/matching/geometry.h"
 #include "algorithm/matching/normalisation.h"
 #include "algorithm/matching/orientation_map_match.h"
 #include "algorithm/matching/saturating.h"
 #include "algorithm/matching/trig_tables.h"
+#include "algorithm/record/status_codes.h"
 
 namespace fp {
 namespace {
@@ -83,9 +85,9 @@ void LayOutBuckets(const PairTable& table, LaidOutEntries& laidOut) {
 }
 
 // Finds the candidates and their rotation votes; returns the sum of every probe entry's best
-// similarity.
-std::int64_t CollectCandidates(const MatchSide& a, const MatchSide& c, const FPAlgContext& context,
-                               MatchWorkArea& work) {
+// similarity, or nothing when there are more candidates than the list holds.
+std::optional<std::int64_t> CollectCandidates(const MatchSide& a, const MatchSide& c,
+                                              const FPAlgContext& context, MatchWorkArea& work) {
   work.candidates.clear();
   work.rotationVotes.fill(0);
   LayOutBuckets(c.pairs, work.galleryByBucket);
@@ -98,6 +100,7 @@ std::int64_t CollectCandidates(const MatchSide& a, const MatchSide& c, const FPA
   const int* dirC = c.feature.minutiaDirection;
   const LaidOutEntries& laidOut = work.galleryByBucket;
   std::int64_t sum = 0;
+  bool full = false;
   for (int b = 0; b < kAngleBuckets; ++b) {
     const int firstBucket = ((b - h % kAngleBuckets) + kAngleBuckets) % kAngleBuckets;
     for (const std::int32_t pi : a.pairs.Bucket(b)) {
@@ -109,8 +112,11 @@ std::int64_t CollectCandidates(const MatchSide& a, const MatchSide& c, const FPA
         const PairEntry& g = c.pairs.entries[gi];
         const int s = PairSimilarity(a, p, c, g, context, coreWeighting);
         if (s <= 0) return;
+        if (work.candidates.size() == kMaxCandidates) {
+          full = true;
+          return;
+        }
         best = std::max(best, s);
-        if (work.candidates.size() == kMaxCandidates) return;
         work.candidates.push_back({static_cast<std::int8_t>(s), gi, pi});
         work.rotationVotes[DirectionDifference(dirA[p.first], dirC[g.first])] += s;
         work.rotationVotes[DirectionDifference(dirA[p.second], dirC[g.second])] += s;
@@ -123,6 +129,7 @@ std::int64_t CollectCandidates(const MatchSide& a, const MatchSide& c, const FPA
                         p.length, p.firstAngle, p.secondAngle, r, h, visit);
       ForEachCloseEntry(laidOut, 0, start[std::max(lastBucket - kAngleBuckets, 0)], p.length,
                         p.firstAngle, p.secondAngle, r, h, visit);
+      if (full) return std::nullopt;
       sum += best;
     }
   }
@@ -239,7 +246,9 @@ int ScorePairs(const MatchSide& a, MatchSide& c, int threshold, MatchResult* res
   const bool mapFactor = MapFactorOn(a.feature, c.feature, context);
   std::int64_t e = 0;
 
-  if (!passes(CollectCandidates(a, c, context, work), e)) return 0;
+  const std::optional<std::int64_t> candidateSum = CollectCandidates(a, c, context, work);
+  if (!candidateSum) return kStatusTooManyCandidates;
+  if (!passes(*candidateSum, e)) return 0;
 
   const int rotation = EstimateRotationAngle(work.rotationVotes, work.rotationMask);
   TurnGallery(c, rotation);
