@@ -95,14 +95,15 @@ std::optional<std::int64_t> CollectCandidates(const MatchSide& a, const MatchSid
   const int h = std::max(context.pairAngleTolerance, 0);
   const int r = context.pairLengthTolerance;
   // Buckets b - h .. b + h - 1, each visited once however wide the tolerance.
-  const int span = h >= kAngleBuckets / 2 ? kAngleBuckets : 2 * h;
+  const int span = h >= kDirectionsPerTurn / 2 ? kDirectionsPerTurn : 2 * h;
   const int* dirA = a.feature.minutiaDirection;
   const int* dirC = c.feature.minutiaDirection;
   const LaidOutEntries& laidOut = work.galleryByBucket;
   std::int64_t sum = 0;
   bool full = false;
-  for (int b = 0; b < kAngleBuckets; ++b) {
-    const int firstBucket = ((b - h % kAngleBuckets) + kAngleBuckets) % kAngleBuckets;
+  for (int b = 0; b < kDirectionsPerTurn; ++b) {
+    const int firstBucket =
+        ((b - h % kDirectionsPerTurn) + kDirectionsPerTurn) % kDirectionsPerTurn;
     for (const std::int32_t pi : a.pairs.Bucket(b)) {
       const PairEntry& p = a.pairs.entries[pi];
       int best = 0;
@@ -125,9 +126,10 @@ std::optional<std::int64_t> CollectCandidates(const MatchSide& a, const MatchSid
       // they wrap past the last bucket.
       const int lastBucket = firstBucket + span;
       const auto& start = c.pairs.bucketStart;
-      ForEachCloseEntry(laidOut, start[firstBucket], start[std::min(lastBucket, kAngleBuckets)],
-                        p.length, p.firstAngle, p.secondAngle, r, h, visit);
-      ForEachCloseEntry(laidOut, 0, start[std::max(lastBucket - kAngleBuckets, 0)], p.length,
+      ForEachCloseEntry(laidOut, start[firstBucket],
+                        start[std::min(lastBucket, kDirectionsPerTurn)], p.length, p.firstAngle,
+                        p.secondAngle, r, h, visit);
+      ForEachCloseEntry(laidOut, 0, start[std::max(lastBucket - kDirectionsPerTurn, 0)], p.length,
                         p.firstAngle, p.secondAngle, r, h, visit);
       if (full) return std::nullopt;
       sum += best;
@@ -139,17 +141,17 @@ std::optional<std::int64_t> CollectCandidates(const MatchSide& a, const MatchSid
 // Turns C's minutiae about its centre and its pair lines with them.
 void TurnGallery(MatchSide& c, int rotation) {
   DecodedFeature& f = c.feature;
-  const std::int64_t cosine = kCosine[(kDirections - rotation) % kDirections];
-  const std::int64_t sine = kSine[(kDirections - rotation) % kDirections];
+  const std::int64_t cosine = kCosine[(kDirectionsPerTurn - rotation) % kDirectionsPerTurn];
+  const std::int64_t sine = kSine[(kDirectionsPerTurn - rotation) % kDirectionsPerTurn];
   for (int m = 0; m < f.minutiaCount; ++m) {
     const std::int64_t x = std::int64_t{f.minutiaX[m]} - c.centreX;
     const std::int64_t y = std::int64_t{f.minutiaY[m]} - c.centreY;
     f.minutiaX[m] = static_cast<int>(c.centreX + RoundTenThousandths(x * cosine + y * sine));
     f.minutiaY[m] = static_cast<int>(c.centreY + RoundTenThousandths(y * cosine - x * sine));
-    f.minutiaDirection[m] = (f.minutiaDirection[m] + rotation) % kDirections;
+    f.minutiaDirection[m] = (f.minutiaDirection[m] + rotation) % kDirectionsPerTurn;
   }
   for (PairEntry& entry : c.pairs.entries) {
-    entry.lineDirection = (entry.lineDirection + rotation) % kDirections % 120;
+    entry.lineDirection = (entry.lineDirection + rotation) % kDirectionsPerTurn % 120;
   }
 }
 
