@@ -72,11 +72,9 @@ TEST_F(DriverTest, PressArrivesThroughBothEventsAndAHandlerCanStopTheCapture) {
 
 TEST_F(DriverTest, UnpluggingReportsTheLossOnceAndReplugAndReopenCaptureAgain) {
   ASSERT_TRUE(SensorSim(L"plug"));
-  com::ComPtr<IFPSensor> sensor = CreateDriver();
   auto recorder = com::MakeObject<ImageRecorder>();
   com::AdviseConnection connection;
-  ASSERT_EQ(connection.Advise(sensor.get(), DIID__IFPSensorEvents, recorder.get()), S_OK);
-  ASSERT_EQ(Call(&IFPSensor::OpenDevice, sensor.get()), 0);
+  const com::ComPtr<IFPSensor> sensor = OpenAdvised(recorder.get(), connection);
   ASSERT_EQ(Call(&IFPSensor::StartGetImgs, sensor.get()), 0);
 
   ASSERT_TRUE(SensorSim(L"unplug"));
@@ -102,11 +100,9 @@ TEST_F(DriverTest, UnpluggingReportsTheLossOnceAndReplugAndReopenCaptureAgain) {
 }
 
 TEST_F(DriverTest, AFailedReadDeliversNothing) {
-  com::ComPtr<IFPSensor> sensor = CreateDriver();
   auto recorder = com::MakeObject<ImageRecorder>();
   com::AdviseConnection connection;
-  ASSERT_EQ(connection.Advise(sensor.get(), DIID__IFPSensorEvents, recorder.get()), S_OK);
-  ASSERT_EQ(Call(&IFPSensor::OpenDevice, sensor.get()), 0);
+  const com::ComPtr<IFPSensor> sensor = OpenAdvised(recorder.get(), connection);
   ASSERT_TRUE(sim::SetFault(sim::Fault::FailRead));
   ASSERT_TRUE(sim::QueuePress(MakePress(7)));
   ASSERT_EQ(Call(&IFPSensor::StartGetImgs, sensor.get()), 0);
@@ -181,11 +177,9 @@ TEST_F(DriverTest, OneThreadAndOneModuleHandleWhateverTheOpensAndStarts) {
 }
 
 TEST_F(DriverTest, ASecondOpenKeepsTheCaptureUnderWay) {
-  com::ComPtr<IFPSensor> sensor = CreateDriver();
   auto recorder = com::MakeObject<ImageRecorder>();
   com::AdviseConnection connection;
-  ASSERT_EQ(connection.Advise(sensor.get(), DIID__IFPSensorEvents, recorder.get()), S_OK);
-  ASSERT_EQ(Call(&IFPSensor::OpenDevice, sensor.get()), 0);
+  const com::ComPtr<IFPSensor> sensor = OpenAdvised(recorder.get(), connection);
   ASSERT_EQ(Call(&IFPSensor::StartGetImgs, sensor.get()), 0);
   ASSERT_TRUE(Eventually([] { return DriverThreadCount() == 1; }, 5s));
 

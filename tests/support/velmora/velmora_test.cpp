@@ -65,32 +65,9 @@ TEST_F(VelmoraTest, EnumeratesRegistrationsAndTellsWhichArePlugged) {
   EXPECT_EQ(EnumExistedDeviceComs(records.data(), 2, &last), 0);
 }
 
-TEST_F(VelmoraTest, FillsNoMoreThanTheLastCountAndRepeatsAMissingNumber) {
-  const testing::ScopedRegistration a(
-      testing::MakeRegistration(kDriverA, 71, 3, L"SensorA", &kInterface, 0x173F, 0x070E));
-  const int announced = EnumSensorCOMs(nullptr);
-  ASSERT_GE(announced, 1);
-  const testing::ScopedRegistration b(
-      testing::MakeRegistration(kDriverB, 72, 1, L"SensorB", &kInterface, 0x173F, 0x070F));
-  std::vector<SensorInfo> records(std::size_t(announced) + 1);
-  EXPECT_EQ(EnumSensorCOMs(records.data()), announced);
-
-  win32::UniqueRegKey key;
-  ASSERT_EQ(win32::OpenKey(HKEY_LOCAL_MACHINE,
-                           std::wstring(sensor::kSensorClsidRoot) + L"\\" + com::GuidText(kDriverA),
-                           key, KEY_SET_VALUE),
-            ERROR_SUCCESS);
-  RegDeleteValueW(key.get(), L"imgHeight");
-  for (const SensorInfo& info : Enumerate()) {
-    if (info.clsid == kDriverA) {
-      EXPECT_EQ(info.imgHeight, info.imgWidth);
-    }
-  }
-}
-
-// Two enumerations on two threads while a driver registers: each fill keeps to the count its own
-// caller was given, not to what the other thread was told since.
-TEST_F(VelmoraTest, AFillKeepsToTheCountItsOwnCallerWasGiven) {
+// A driver registers between the count and the fill, and another thread enumerates meanwhile:
+// the fill keeps to the count its own caller was given.
+TEST_F(VelmoraTest, FillsNoMoreThanItsThreadsLastCountAndRepeatsAMissingNumber) {
   const testing::ScopedRegistration a(
       testing::MakeRegistration(kDriverA, 71, 3, L"SensorA", &kInterface, 0x173F, 0x070E));
   const int announced = EnumSensorCOMs(nullptr);
@@ -105,11 +82,22 @@ TEST_F(VelmoraTest, AFillKeepsToTheCountItsOwnCallerWasGiven) {
   });
   other.join();
   ASSERT_EQ(toldOther, announced + 1);
-
   // Room for what this caller was told, and one record more that must stay untouched.
   std::vector<SensorInfo> records(std::size_t(announced) + 1);
   EXPECT_EQ(EnumSensorCOMs(records.data()), announced);
   EXPECT_EQ(records.back().clsid, GUID{}) << "a record was filled past the caller's room";
+
+  win32::UniqueRegKey key;
+  ASSERT_EQ(win32::OpenKey(HKEY_LOCAL_MACHINE,
+                           std::wstring(sensor::kSensorClsidRoot) + L"\\" + com::GuidText(kDriverA),
+                           key, KEY_SET_VALUE),
+            ERROR_SUCCESS);
+  RegDeleteValueW(key.get(), L"imgHeight");
+  for (const SensorInfo& info : Enumerate()) {
+    if (info.clsid == kDriverA) {
+      EXPECT_EQ(info.imgHeight, info.imgWidth);
+    }
+  }
 }
 
 TEST_F(VelmoraTest, AnswersTheDriverAndNameOfADeviceCode) {
