@@ -26,6 +26,7 @@ inline constexpr short DRV_OK = 0;
 inline constexpr short DRV_ERR_BUFFER = -1;         // serial or identifier buffer too small
 inline constexpr short DRV_ERR_THREAD_FAILED = -2;  // the capture thread ended on a device failure
 inline constexpr short DRV_ERR_NOT_OPENED = -2019;  // no module could be opened
+inline constexpr short DRV_ERR_NO_THREAD = -2020;   // the capture thread could not be started
 inline constexpr short DRV_ERR_WRONG_MODEL = -2017;
 inline constexpr short DRV_ERR_NO_RECORD = -2022;  // the module's record could not be read
 

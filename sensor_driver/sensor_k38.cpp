@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <new>
 
 namespace fp::plindev {
 namespace {
@@ -63,6 +64,7 @@ DWORD CaptureLoop(CaptureRun& run) {
       run.target->FireImageEvent(sensor::DISPID_STANDARD_IMG_CALLBACK, pixels.data(), kImageWidth,
                                  kImageHeight, sensor::SENSOR_STATE_IMAGE);
     } else if (result == MODULE_DEVICE_FAILED) {
+      run.ended = true;  // a handler that opens again must start a new thread
       run.target->FireImageEvent(sensor::DISPID_ORIGINAL_IMG_CALLBACK, nullptr,
                                  sensor::SENSOR_ERR_DEVICE_LOST, 0, sensor::SENSOR_STATE_ERROR);
       return static_cast<DWORD>(DRV_ERR_THREAD_FAILED);
@@ -84,6 +86,7 @@ DWORD WINAPI CaptureThreadMain(void* parameter) {
     self = start->self;
     code = win32::GuardCode(static_cast<DWORD>(DRV_ERR_THREAD_FAILED),
                             [&] { return CaptureLoop(*start->run); });
+    start->run->ended = true;
   }
   // The library may be released while a handler closes the device on this very thread; its
   // reference keeps the code here until the thread is gone.
@@ -112,7 +115,10 @@ CSensorK38::~CSensorK38() {
 short CSensorK38::OpenDevice() {
   Trace("opendevice begin");
   std::unique_lock lock(deviceLock_);
-  // A second open replaces the first: its thread and module handle go first.
+  // An open device whose capture thread goes on stays as it is, capture and all.
+  if (opened_ && CaptureThreadRunning()) return DRV_OK;
+  // What an earlier open left (a thread ended by a device failure, the lost module's handle)
+  // goes first.
   if (thread_ || module_) {
     StopCaptureThread(lock);
     CloseModule();
@@ -120,10 +126,15 @@ short CSensorK38::OpenDevice() {
   }
   const short result = OpenModule();
   if (result < 0) return result;
+  if (!StartCaptureThread()) {
+    CloseModule();
+    return DRV_ERR_NO_THREAD;
+  }
   opened_ = true;
-  StartCaptureThread();
   return DRV_OK;
 }
+
+bool CSensorK38::CaptureThreadRunning() { return thread_ && !CurrentRun()->ended; }
 
 short CSensorK38::OpenModule() {
   HANDLE handle = nullptr;
@@ -169,30 +180,37 @@ std::shared_ptr<CaptureRun> CSensorK38::CurrentRun() {
   return run_;
 }
 
-void CSensorK38::StartCaptureThread() {
-  auto run = std::make_shared<CaptureRun>();
-  run->module = module_;
-  run->target = &target_;
-  {
-    std::lock_guard guard(runLock_);
-    run_ = run;
+bool CSensorK38::StartCaptureThread() {
+  try {
+    auto run = std::make_shared<CaptureRun>();
+    run->module = module_;
+    run->target = &target_;
+    auto start = std::make_unique<ThreadStart>(ThreadStart{run, nullptr});
+    if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                              reinterpret_cast<LPCWSTR>(&CaptureThreadMain), &start->self)) {
+      return false;
+    }
+    DWORD threadId = 0;
+    win32::UniqueHandle thread(
+        ::CreateThread(nullptr, kCaptureStackBytes, CaptureThreadMain, start.get(),
+                       CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION, &threadId));
+    if (!thread) {
+      ::FreeLibrary(start->self);
+      return false;
+    }
+    // Known before the thread runs, so that a handler on it is recognised as such.
+    run->threadId = threadId;
+    static_cast<void>(start.release());  // the thread owns it now
+    {
+      std::lock_guard guard(runLock_);
+      run_ = std::move(run);
+    }
+    thread_ = std::move(thread);
+    ::ResumeThread(thread_.get());
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  auto start = std::make_unique<ThreadStart>(ThreadStart{run, nullptr});
-  if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                            reinterpret_cast<LPCWSTR>(&CaptureThreadMain), &start->self)) {
-    return;
-  }
-  DWORD threadId = 0;
-  thread_.reset(::CreateThread(nullptr, kCaptureStackBytes, CaptureThreadMain, start.get(),
-                               CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION, &threadId));
-  if (!thread_) {
-    ::FreeLibrary(start->self);
-    return;
-  }
-  // Known before the thread runs, so that a handler on it is recognised as such.
-  run->threadId = threadId;
-  static_cast<void>(start.release());  // the thread owns it now
-  ::ResumeThread(thread_.get());
 }
 
 void CSensorK38::StopCaptureThread(std::unique_lock<std::mutex>& deviceLock) {

@@ -33,9 +33,10 @@ struct CaptureRun {
   CaptureRun();
   std::atomic<bool> capturing{false};
   std::atomic<bool> stop{false};
-  std::mutex stateLock;         // orders changes of `capturing` with the wake signal
-  win32::UniqueHandle wake;     // auto-reset: capture started or stopped
-  win32::UniqueHandle stopped;  // manual-reset: the thread is to end
+  std::atomic<bool> ended{false};  // the loop is over or about to be: no more images come
+  std::mutex stateLock;            // orders changes of `capturing` with the wake signal
+  win32::UniqueHandle wake;        // auto-reset: capture started or stopped
+  win32::UniqueHandle stopped;     // manual-reset: the thread is to end
   HANDLE module = nullptr;
   ImageEventTarget* target = nullptr;
   std::atomic<DWORD> threadId{0};
@@ -64,7 +65,9 @@ class CSensorK38 {
   // Both with the device lock held; they may let it go while they wait for the thread.
   void StopCaptureThread(std::unique_lock<std::mutex>& deviceLock);
   void CloseModule();
-  void StartCaptureThread();
+  // False when the thread cannot be had; the device's run is then unchanged.
+  bool StartCaptureThread();
+  bool CaptureThreadRunning();
   short OpenModule();
   std::shared_ptr<CaptureRun> CurrentRun();
 

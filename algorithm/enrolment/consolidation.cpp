@@ -269,9 +269,8 @@ int ConsolidateImpressions(const std::array<const DecodedFeature*, kImpressions>
     block.gallery = kBlockOrder[i].second;
     block.result = MatchResult{};
     block.galleryCopy = *impressions[block.gallery];
-    if (MatchPairwise(work, context, *impressions[block.probe], block, threshold) < threshold) {
-      return kNoBase;
-    }
+    const int score = MatchPairwise(work, context, *impressions[block.probe], block, threshold);
+    if (score < 0 || score < threshold) return kNoBase;
     block.list.clear();
     for (int p = 0; p < block.result.pairCount; ++p) {
       block.list.push_back({block.result.probeIndex[p], block.result.galleryIndex[p]});

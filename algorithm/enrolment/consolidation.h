@@ -33,12 +33,12 @@ struct ConsolidationWork {
 };
 
 // Matches the block's probe impression against its gallery copy, which is left aligned onto
-// the probe; returns the similarity.
+// the probe; returns the similarity, or kStatusTooManyCandidates.
 int MatchPairwise(MatchWorkArea& work, const FPAlgContext& context, const DecodedFeature& probe,
                   ComparisonBlock& block, int threshold);
 
 // Fills the template's minutiae (sorted by y) and answers the base impression 0..2, or kNoBase
-// when a comparison falls below threshold.
+// when a comparison falls below threshold or cannot be made.
 int ConsolidateImpressions(const std::array<const DecodedFeature*, kImpressions>& impressions,
                            DecodedFeature& templateFeature, int threshold,
                            const FPAlgContext& context, MatchWorkArea& work,

@@ -4,14 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "algorithm/extraction/mask_bits.h"
 #include "algorithm/extraction/neighbourhood.h"
 #include "algorithm/extraction/window_sums.h"
 
 namespace fp {
 namespace {
 
-constexpr std::uint8_t kBackgroundBit = 0x80;
-constexpr std::uint8_t kOrientationBits = 0x7F;
 // Windows of at most this many pixels divide through a table of reciprocals.
 constexpr std::int64_t kMaxCountReciprocals = 1 << 14;
 
@@ -83,7 +82,7 @@ Image BuildBinarizeQualityMap(const Image& binary, const Image& mask, int halfSi
     std::uint8_t* edgeRow = edgePixels.row(y);
     for (int x = 1; x < width - 1; ++x) {
       const int sum = columnSums[x - 1] + columnSums[x] + columnSums[x + 1];
-      const bool finger = (maskRow[x] & kBackgroundBit) == 0;
+      const bool finger = (maskRow[x] & kMaskBackground) == 0;
       fingerRow[x] = finger ? 1 : 0;
       edgeRow[x] = finger && IsRidgeEdgeSum(sum) ? 1 : 0;
     }
@@ -114,7 +113,7 @@ Image BuildBinarizeQualityMap(const Image& binary, const Image& mask, int halfSi
       const auto share = static_cast<int>(byCount.empty() ? edges / fingerCount
                                                           : byCount[fingerCount - 1].Divide(edges));
       quality.at(x, y) = static_cast<std::uint8_t>(
-          DirectionWeight(mask.at(x, y) & kOrientationBits) * share / 100);
+          DirectionWeight(mask.at(x, y) & kMaskOrientation) * share / 100);
     }
   }
   return quality;

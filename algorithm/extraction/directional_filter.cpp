@@ -1,6 +1,7 @@
 #include "algorithm/extraction/directional_filter.h"
 
 #include "algorithm/extraction/directional_level.h"
+#include "algorithm/extraction/mask_bits.h"
 #include "algorithm/extraction/orientation_estimate.h"
 #include "algorithm/extraction/oriented_mean.h"
 #include "algorithm/extraction/singular_proximity.h"
@@ -8,8 +9,6 @@
 namespace fp {
 namespace {
 
-constexpr std::uint8_t kBackgroundBit = 0x80;
-constexpr std::uint8_t kOrientationBits = 0x7F;
 constexpr std::uint8_t kLevelBits = 0x07;
 
 }  // namespace
@@ -24,10 +23,10 @@ DirectionalFilterPlan DirectionalFilter(const Image& grey, const Image& mask, co
     for (int x = 0; x < grey.width(); ++x) {
       std::uint8_t& maskByte = plan.mask.at(x, y);
       maskByte =
-          static_cast<std::uint8_t>((maskByte & kBackgroundBit) | field.orientation.at(x, y));
+          static_cast<std::uint8_t>((maskByte & kMaskBackground) | field.orientation.at(x, y));
       std::uint8_t& workByte = plan.work.at(x, y);
       workByte &= static_cast<std::uint8_t>(~kLevelBits);
-      if ((maskByte & kBackgroundBit) != 0 || NearSingularPoint(singularPoints, x, y)) {
+      if ((maskByte & kMaskBackground) != 0 || NearSingularPoint(singularPoints, x, y)) {
         continue;
       }
       workByte |= static_cast<std::uint8_t>(
@@ -52,7 +51,7 @@ Image DirectionalFilterApply(const Image& grey, const Image& mask, Image& work) 
           continue;
         }
         due = true;
-        smoothed.at(x, y) = means.At(x, y, mask.at(x, y) & kOrientationBits);
+        smoothed.at(x, y) = means.At(x, y, mask.at(x, y) & kMaskOrientation);
         workByte = static_cast<std::uint8_t>((workByte & ~kLevelBits) | (level - 1));
       }
     }

@@ -13,6 +13,7 @@
 #include "algorithm/extraction/image_quality.h"
 #include "algorithm/extraction/iterate_oriented_smoothing.h"
 #include "algorithm/extraction/majority_smooth.h"
+#include "algorithm/extraction/mask_bits.h"
 #include "algorithm/extraction/mean_filter.h"
 #include "algorithm/extraction/minutiae.h"
 #include "algorithm/extraction/minutiae_filter.h"
@@ -28,7 +29,6 @@
 namespace fp {
 namespace {
 
-constexpr std::uint8_t kBackgroundBit = 0x80;
 // Below this mean clarity an image is clear enough for the minutiae's texture test.
 constexpr int kTextureTestClarity = 96;
 
@@ -37,8 +37,8 @@ Image WithBackgroundOf(const Image& mask, const Image& filled) {
   Image result = mask;
   for (int y = 0; y < mask.height(); ++y) {
     for (int x = 0; x < mask.width(); ++x) {
-      result.at(x, y) = static_cast<std::uint8_t>((mask.at(x, y) & ~kBackgroundBit) |
-                                                  (filled.at(x, y) & kBackgroundBit));
+      result.at(x, y) = static_cast<std::uint8_t>((mask.at(x, y) & ~kMaskBackground) |
+                                                  (filled.at(x, y) & kMaskBackground));
     }
   }
   return result;

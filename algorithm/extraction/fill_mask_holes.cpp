@@ -3,10 +3,11 @@
 #include <utility>
 #include <vector>
 
+#include "algorithm/extraction/mask_bits.h"
+
 namespace fp {
 namespace {
 
-constexpr std::uint8_t kBackgroundBit = 0x80;
 constexpr std::uint8_t kReached = 255;
 
 }  // namespace
@@ -18,7 +19,7 @@ Image FillMaskHoles(const Image& mask) {
   std::vector<std::pair<int, int>> pending;
   const auto reach = [&](int x, int y) {
     if (x < 0 || y < 0 || x >= width || y >= height || reached.at(x, y) == kReached ||
-        (mask.at(x, y) & kBackgroundBit) == 0) {
+        (mask.at(x, y) & kMaskBackground) == 0) {
       return;
     }
     reached.at(x, y) = kReached;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "algorithm/extraction/mask_bits.h"
 #include "algorithm/extraction/singular_proximity.h"
 #include "algorithm/extraction/window_sums.h"
 
@@ -26,7 +27,7 @@ ForegroundMask BuildForegroundMask(const Image& mask, const Image& clarity,
         claritySum += clarity.at(x, y);
         ++fingerCount;
       } else {
-        result.mask.at(x, y) |= 0x80;
+        result.mask.at(x, y) |= kMaskBackground;
       }
     }
   }

@@ -1,5 +1,6 @@
 #include "algorithm/extraction/image_quality.h"
 
+#include "algorithm/extraction/mask_bits.h"
 #include "algorithm/extraction/neighbourhood.h"
 
 namespace fp {
@@ -11,7 +12,7 @@ std::uint8_t ComputeImageQuality(const Image& binary, const Image& mask) {
   std::int64_t edge = 0;
   for (int y = 1; y < height - 1; ++y) {
     for (int x = 1; x < width - 1; ++x) {
-      if ((mask.at(x, y) & 0x80) != 0) {
+      if ((mask.at(x, y) & kMaskBackground) != 0) {
         continue;
       }
       ++finger;

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "algorithm/extraction/mask_bits.h"
 #include "algorithm/extraction/oriented_kernel_table.h"
 #include "algorithm/extraction/segment_sum_sse2.h"
 
@@ -141,9 +142,9 @@ void OrientedMeans::SmoothRuns(int y, const std::uint8_t* maskRow, int begin, in
   const std::uint8_t* centre = Padded(padded_, 0, y);
   const std::uint8_t* inside = interior ? nullptr : Padded(inside_, 0, y);
   for (int x = begin; x < end;) {
-    const int orientation = maskRow[x] & 0x7F;
+    const int orientation = maskRow[x] & kMaskOrientation;
     int runEnd = x + 1;
-    while (runEnd < end && (maskRow[runEnd] & 0x7F) == orientation) ++runEnd;
+    while (runEnd < end && (maskRow[runEnd] & kMaskOrientation) == orientation) ++runEnd;
     if (orientation < kOrientationCount) {
       kRunSmoothers[orientation](centre, inside, offsets_[orientation].data(), x, runEnd, out);
     } else {

@@ -12,7 +12,7 @@ inline constexpr int kMaxCandidateSimilarity = 127;
 
 // Room of the candidate list: more than the default pair budgets can fill (700 / 2 probe pairs
 // both ways against 1400 gallery pairs), and a bound on the work and memory that larger budgets
-// can ask for. Candidates beyond it are dropped, votes included.
+// can ask for. A comparison that finds more fails.
 inline constexpr std::size_t kMaxCandidates = std::size_t{1} << 20;
 
 struct Candidate {

@@ -24,13 +24,16 @@ int Compare(const FPAlgContext& context, std::span<const std::uint8_t> probeReco
   CopyFeatureInUse(gallery.feature, working);
   PrepareGalleryPairs(context, probe.pairs.longestPlusOne, working, probe.coreIndex >= 0);
   std::int64_t score = ScorePairs(probe, working, context.matchThreshold, result, context, work);
+  if (score < 0) return static_cast<int>(score);
 
   if (context.rescoreLow <= score && score <= context.rescoreHigh) {
     PrepareProbePairs(gallery, context, work.selection);
     CopyFeatureInUse(probe.feature, working);
     PrepareGalleryPairs(context, gallery.pairs.longestPlusOne, working, gallery.coreIndex >= 0);
-    score =
-        (score + ScorePairs(gallery, working, context.matchThreshold, nullptr, context, work)) / 2;
+    const int swapped =
+        ScorePairs(gallery, working, context.matchThreshold, nullptr, context, work);
+    if (swapped < 0) return swapped;
+    score = (score + swapped) / 2;
   }
 
   if (result != nullptr) result->score = ClampToInt(score);

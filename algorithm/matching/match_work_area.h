@@ -45,10 +45,10 @@ struct MatchWorkArea {
   std::vector<Candidate> candidates;
   std::vector<Candidate> kept;  // the agreeing candidates, then those that coincide
   OneToOneScratch oneToOne;
-  std::array<std::int64_t, kDirections> rotationVotes{};
+  std::array<std::int64_t, kDirectionsPerTurn> rotationVotes{};
   ShiftVotes xVotes;
   ShiftVotes yVotes;
-  std::array<std::uint8_t, kDirections> rotationMask{};
+  std::array<std::uint8_t, kDirectionsPerTurn> rotationMask{};
   // One flag per (probe minutia, gallery minutia): that pair is already in the result.
   std::vector<std::uint8_t> recorded;
 };

@@ -27,13 +27,13 @@ bool SurelyAtOrBeyond(const DecodedFeature& feature, int j, int k, int limit) {
 
 // Sorts the entry indexes into their first angles' buckets, keeping their order in each.
 void FillBuckets(PairTable& table) {
-  std::array<std::int32_t, kAngleBuckets + 1>& start = table.bucketStart;
+  std::array<std::int32_t, kDirectionsPerTurn + 1>& start = table.bucketStart;
   start.fill(0);
   for (const PairEntry& entry : table.entries) ++start[entry.firstAngle + 1];
-  for (int b = 0; b < kAngleBuckets; ++b) start[b + 1] += start[b];
+  for (int b = 0; b < kDirectionsPerTurn; ++b) start[b + 1] += start[b];
   table.bucketed.resize(table.entries.size());
-  std::array<std::int32_t, kAngleBuckets> next;
-  std::copy_n(start.begin(), kAngleBuckets, next.begin());
+  std::array<std::int32_t, kDirectionsPerTurn> next;
+  std::copy_n(start.begin(), kDirectionsPerTurn, next.begin());
   for (std::size_t i = 0; i < table.entries.size(); ++i) {
     table.bucketed[static_cast<std::size_t>(next[table.entries[i].firstAngle]++)] =
         static_cast<std::int32_t>(i);

@@ -13,7 +13,6 @@ namespace fp {
 
 // Room of one pair table; larger pair budgets are cut to it.
 inline constexpr int kMaxPairEntries = 5000;
-inline constexpr int kAngleBuckets = 240;
 
 struct PairEntry {
   int length;         // IntegerDistance of the two minutiae
@@ -29,7 +28,7 @@ struct PairTable {
   // Entry indexes by first angle, bucket after bucket, each bucket in the order the entries
   // were written: bucket b is bucketed[bucketStart[b]] up to bucketed[bucketStart[b + 1]].
   std::vector<std::int32_t> bucketed;
-  std::array<std::int32_t, kAngleBuckets + 1> bucketStart{};
+  std::array<std::int32_t, kDirectionsPerTurn + 1> bucketStart{};
   int longestPlusOne = 0;  // longest pair length kept plus 1; set by the probe form only
 
   std::span<const std::int32_t> Bucket(int b) const {

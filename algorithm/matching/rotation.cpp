@@ -6,31 +6,33 @@
 namespace fp {
 namespace {
 
-int Wrap(int index) { return ((index % kDirections) + kDirections) % kDirections; }
+int Wrap(int index) {
+  return ((index % kDirectionsPerTurn) + kDirectionsPerTurn) % kDirectionsPerTurn;
+}
 
 }  // namespace
 
-void BuildRotationMask(int maxRotation, std::span<std::uint8_t, kDirections> mask) {
-  const int limit = std::min(maxRotation, kDirections / 2);
-  for (int i = 0; i < kDirections; ++i) {
-    mask[i] = (i < limit || i >= kDirections - limit) ? 1 : 0;
+void BuildRotationMask(int maxRotation, std::span<std::uint8_t, kDirectionsPerTurn> mask) {
+  const int limit = std::min(maxRotation, kDirectionsPerTurn / 2);
+  for (int i = 0; i < kDirectionsPerTurn; ++i) {
+    mask[i] = (i < limit || i >= kDirectionsPerTurn - limit) ? 1 : 0;
   }
 }
 
-int EstimateRotationAngle(std::span<const std::int64_t, kDirections> votes,
-                          std::span<const std::uint8_t, kDirections> mask) {
+int EstimateRotationAngle(std::span<const std::int64_t, kDirectionsPerTurn> votes,
+                          std::span<const std::uint8_t, kDirectionsPerTurn> mask) {
   // The votes with four bins of each end repeated past the other, so that the 9-bin sums
   // run without wrapping.
-  std::array<std::int64_t, kDirections + 8> wrapped{};
-  for (int i = 0; i < kDirections + 8; ++i) wrapped[i] = votes[Wrap(i - 4)];
-  std::array<std::int64_t, kDirections> smoothed{};
-  for (int m = 0; m < kDirections; ++m) {
+  std::array<std::int64_t, kDirectionsPerTurn + 8> wrapped{};
+  for (int i = 0; i < kDirectionsPerTurn + 8; ++i) wrapped[i] = votes[Wrap(i - 4)];
+  std::array<std::int64_t, kDirectionsPerTurn> smoothed{};
+  for (int m = 0; m < kDirectionsPerTurn; ++m) {
     for (int k = 0; k <= 8; ++k) smoothed[m] += wrapped[m + k];
   }
 
   int peak = 0;
   std::int64_t height = 0;
-  for (int m = 0; m < kDirections; ++m) {
+  for (int m = 0; m < kDirectionsPerTurn; ++m) {
     if (mask[m] && smoothed[m] > height) {
       peak = m;
       height = smoothed[m];

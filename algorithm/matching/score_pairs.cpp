@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "algorithm/matching/geometry.h"
 #include "algorithm/matching/normalisation.h"
 #include "algorithm/matching/orientation_map_match.h"
 #include "algorithm/matching/saturating.h"
 #include "algorithm/matching/trig_tables.h"
+#include "algorithm/record/status_codes.h"
 
 namespace fp {
 namespace {
@@ -83,9 +85,9 @@ void LayOutBuckets(const PairTable& table, LaidOutEntries& laidOut) {
 }
 
 // Finds the candidates and their rotation votes; returns the sum of every probe entry's best
-// similarity.
-std::int64_t CollectCandidates(const MatchSide& a, const MatchSide& c, const FPAlgContext& context,
-                               MatchWorkArea& work) {
+// similarity, or nothing when there are more candidates than the list holds.
+std::optional<std::int64_t> CollectCandidates(const MatchSide& a, const MatchSide& c,
+                                              const FPAlgContext& context, MatchWorkArea& work) {
   work.candidates.clear();
   work.rotationVotes.fill(0);
   LayOutBuckets(c.pairs, work.galleryByBucket);
@@ -93,13 +95,15 @@ std::int64_t CollectCandidates(const MatchSide& a, const MatchSide& c, const FPA
   const int h = std::max(context.pairAngleTolerance, 0);
   const int r = context.pairLengthTolerance;
   // Buckets b - h .. b + h - 1, each visited once however wide the tolerance.
-  const int span = h >= kAngleBuckets / 2 ? kAngleBuckets : 2 * h;
+  const int span = h >= kDirectionsPerTurn / 2 ? kDirectionsPerTurn : 2 * h;
   const int* dirA = a.feature.minutiaDirection;
   const int* dirC = c.feature.minutiaDirection;
   const LaidOutEntries& laidOut = work.galleryByBucket;
   std::int64_t sum = 0;
-  for (int b = 0; b < kAngleBuckets; ++b) {
-    const int firstBucket = ((b - h % kAngleBuckets) + kAngleBuckets) % kAngleBuckets;
+  bool full = false;
+  for (int b = 0; b < kDirectionsPerTurn; ++b) {
+    const int firstBucket =
+        ((b - h % kDirectionsPerTurn) + kDirectionsPerTurn) % kDirectionsPerTurn;
     for (const std::int32_t pi : a.pairs.Bucket(b)) {
       const PairEntry& p = a.pairs.entries[pi];
       int best = 0;
@@ -109,8 +113,11 @@ std::int64_t CollectCandidates(const MatchSide& a, const MatchSide& c, const FPA
         const PairEntry& g = c.pairs.entries[gi];
         const int s = PairSimilarity(a, p, c, g, context, coreWeighting);
         if (s <= 0) return;
+        if (work.candidates.size() == kMaxCandidates) {
+          full = true;
+          return;
+        }
         best = std::max(best, s);
-        if (work.candidates.size() == kMaxCandidates) return;
         work.candidates.push_back({static_cast<std::int8_t>(s), gi, pi});
         work.rotationVotes[DirectionDifference(dirA[p.first], dirC[g.first])] += s;
         work.rotationVotes[DirectionDifference(dirA[p.second], dirC[g.second])] += s;
@@ -119,10 +126,12 @@ std::int64_t CollectCandidates(const MatchSide& a, const MatchSide& c, const FPA
       // they wrap past the last bucket.
       const int lastBucket = firstBucket + span;
       const auto& start = c.pairs.bucketStart;
-      ForEachCloseEntry(laidOut, start[firstBucket], start[std::min(lastBucket, kAngleBuckets)],
-                        p.length, p.firstAngle, p.secondAngle, r, h, visit);
-      ForEachCloseEntry(laidOut, 0, start[std::max(lastBucket - kAngleBuckets, 0)], p.length,
+      ForEachCloseEntry(laidOut, start[firstBucket],
+                        start[std::min(lastBucket, kDirectionsPerTurn)], p.length, p.firstAngle,
+                        p.secondAngle, r, h, visit);
+      ForEachCloseEntry(laidOut, 0, start[std::max(lastBucket - kDirectionsPerTurn, 0)], p.length,
                         p.firstAngle, p.secondAngle, r, h, visit);
+      if (full) return std::nullopt;
       sum += best;
     }
   }
@@ -132,17 +141,17 @@ std::int64_t CollectCandidates(const MatchSide& a, const MatchSide& c, const FPA
 // Turns C's minutiae about its centre and its pair lines with them.
 void TurnGallery(MatchSide& c, int rotation) {
   DecodedFeature& f = c.feature;
-  const std::int64_t cosine = kCosine[(kDirections - rotation) % kDirections];
-  const std::int64_t sine = kSine[(kDirections - rotation) % kDirections];
+  const std::int64_t cosine = kCosine[(kDirectionsPerTurn - rotation) % kDirectionsPerTurn];
+  const std::int64_t sine = kSine[(kDirectionsPerTurn - rotation) % kDirectionsPerTurn];
   for (int m = 0; m < f.minutiaCount; ++m) {
     const std::int64_t x = std::int64_t{f.minutiaX[m]} - c.centreX;
     const std::int64_t y = std::int64_t{f.minutiaY[m]} - c.centreY;
     f.minutiaX[m] = static_cast<int>(c.centreX + RoundTenThousandths(x * cosine + y * sine));
     f.minutiaY[m] = static_cast<int>(c.centreY + RoundTenThousandths(y * cosine - x * sine));
-    f.minutiaDirection[m] = (f.minutiaDirection[m] + rotation) % kDirections;
+    f.minutiaDirection[m] = (f.minutiaDirection[m] + rotation) % kDirectionsPerTurn;
   }
   for (PairEntry& entry : c.pairs.entries) {
-    entry.lineDirection = (entry.lineDirection + rotation) % kDirections % 120;
+    entry.lineDirection = (entry.lineDirection + rotation) % kDirectionsPerTurn % 120;
   }
 }
 
@@ -239,7 +248,9 @@ int ScorePairs(const MatchSide& a, MatchSide& c, int threshold, MatchResult* res
   const bool mapFactor = MapFactorOn(a.feature, c.feature, context);
   std::int64_t e = 0;
 
-  if (!passes(CollectCandidates(a, c, context, work), e)) return 0;
+  const std::optional<std::int64_t> candidateSum = CollectCandidates(a, c, context, work);
+  if (!candidateSum) return kStatusTooManyCandidates;
+  if (!passes(*candidateSum, e)) return 0;
 
   const int rotation = EstimateRotationAngle(work.rotationVotes, work.rotationMask);
   TurnGallery(c, rotation);

@@ -7,6 +7,8 @@
 
 namespace fp {
 
+// Minutia and singular-point directions to a full circle.
+inline constexpr int kDirectionsPerTurn = 240;
 inline constexpr int kMaxMinutiae = 1024;
 inline constexpr int kMaxSingularPoints = 64;
 // The orientation map has at most this many 16 x 16 blocks across and down.

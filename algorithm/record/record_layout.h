@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "algorithm/record/byte_stream.h"
+#include "algorithm/record/decoded_feature.h"
 
 namespace fp {
 
@@ -25,7 +26,6 @@ inline constexpr int kSingularCodeDelta = 3;
 inline constexpr int kOriginMin = -2048;
 inline constexpr int kOriginMax = 2047;
 inline constexpr int kOffsetMax = 2047;
-inline constexpr int kDirectionsPerTurn = 240;
 
 struct Origin {
   int x;

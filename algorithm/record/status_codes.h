@@ -14,5 +14,8 @@ inline constexpr int kStatusBadArgument = -5;
 inline constexpr int kStatusMalformedRecord = -6;
 // A record that would not fit the holder it is written to.
 inline constexpr int kStatusRecordTooLarge = -7;
+// A comparison with more candidates than the candidate list holds: a score from part of them
+// would not be the comparison's.
+inline constexpr int kStatusTooManyCandidates = -8;
 
 }  // namespace fp

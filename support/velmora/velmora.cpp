@@ -11,7 +11,6 @@
 #include <objbase.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -23,8 +22,10 @@ static_assert(offsetof(SensorInfo, present) == 304);
 namespace fp::presence {
 namespace {
 
-// The count of the last size query: a filling call writes no more records than that.
-std::atomic<int> g_announcedCount{0};
+// The count of the last size query on this thread: a filling call writes no more records than
+// that. Kept per thread, since a caller asks and then fills on its own thread, and what another
+// thread was told since says nothing of this caller's room.
+thread_local int t_announcedCount = 0;
 
 std::vector<std::wstring> DriverKeyNames() {
   return sensor::ReadSensorKeyNames().value_or(std::vector<std::wstring>{});
@@ -66,10 +67,10 @@ extern "C" int __stdcall EnumSensorCOMs(SensorInfo* records) {
   return win32::GuardCode(0, [&] {
     const auto names = presence::DriverKeyNames();
     if (!records) {
-      presence::g_announcedCount = int(names.size());
+      presence::t_announcedCount = int(names.size());
       return int(names.size());
     }
-    const int filled = std::min(int(names.size()), presence::g_announcedCount.load());
+    const int filled = std::min(int(names.size()), presence::t_announcedCount);
     for (int i = 0; i < filled; ++i) {
       SensorInfo& info = records[i];
       presence::StartSensorInfo(names[std::size_t(i)], info);

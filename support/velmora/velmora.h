@@ -32,8 +32,8 @@ typedef struct SensorInfo {
 #define VELMORA_ERR_ROOM (-2)       // the text does not fit the buffer
 
 // With a null `records`: the number of registered drivers. With records: fills one per
-// registered driver in registry order, no more than the number the last null call returned,
-// and returns the number filled.
+// registered driver in registry order, no more than the number the last null call on the same
+// thread returned (none before such a call), and returns the number filled.
 VELMORA_API int __stdcall EnumSensorCOMs(SensorInfo* records);
 
 // Sets the present flag of each of `count` records whose device is plugged in (its

@@ -1,7 +1,9 @@
 // The driver as its clients see it: opened by ProgID, images through both events, the device
 // lost and found again, release in every state.
 #include "platform/com/event_sink.h"
+#include "sensor_driver/driver_codes.h"
 #include "sensor_interface/sensor_codes.h"
+#include "tests/sensor_driver/address_space_squeeze.h"
 #include "tests/sensor_driver/driver_fixture.h"
 
 #include <atomic>
@@ -70,11 +72,9 @@ TEST_F(DriverTest, PressArrivesThroughBothEventsAndAHandlerCanStopTheCapture) {
 
 TEST_F(DriverTest, UnpluggingReportsTheLossOnceAndReplugAndReopenCaptureAgain) {
   ASSERT_TRUE(SensorSim(L"plug"));
-  com::ComPtr<IFPSensor> sensor = CreateDriver();
   auto recorder = com::MakeObject<ImageRecorder>();
   com::AdviseConnection connection;
-  ASSERT_EQ(connection.Advise(sensor.get(), DIID__IFPSensorEvents, recorder.get()), S_OK);
-  ASSERT_EQ(Call(&IFPSensor::OpenDevice, sensor.get()), 0);
+  const com::ComPtr<IFPSensor> sensor = OpenAdvised(recorder.get(), connection);
   ASSERT_EQ(Call(&IFPSensor::StartGetImgs, sensor.get()), 0);
 
   ASSERT_TRUE(SensorSim(L"unplug"));
@@ -100,11 +100,9 @@ TEST_F(DriverTest, UnpluggingReportsTheLossOnceAndReplugAndReopenCaptureAgain) {
 }
 
 TEST_F(DriverTest, AFailedReadDeliversNothing) {
-  com::ComPtr<IFPSensor> sensor = CreateDriver();
   auto recorder = com::MakeObject<ImageRecorder>();
   com::AdviseConnection connection;
-  ASSERT_EQ(connection.Advise(sensor.get(), DIID__IFPSensorEvents, recorder.get()), S_OK);
-  ASSERT_EQ(Call(&IFPSensor::OpenDevice, sensor.get()), 0);
+  const com::ComPtr<IFPSensor> sensor = OpenAdvised(recorder.get(), connection);
   ASSERT_TRUE(sim::SetFault(sim::Fault::FailRead));
   ASSERT_TRUE(sim::QueuePress(MakePress(7)));
   ASSERT_EQ(Call(&IFPSensor::StartGetImgs, sensor.get()), 0);
@@ -176,6 +174,44 @@ TEST_F(DriverTest, OneThreadAndOneModuleHandleWhateverTheOpensAndStarts) {
   EXPECT_EQ(Call(&IFPSensor::CloseDevice, sensor.get()), 0);
   EXPECT_EQ(DriverThreadCount(), 0);
   EXPECT_EQ(sim::ReadStatus().openHandles, 0);
+}
+
+TEST_F(DriverTest, ASecondOpenKeepsTheCaptureUnderWay) {
+  auto recorder = com::MakeObject<ImageRecorder>();
+  com::AdviseConnection connection;
+  const com::ComPtr<IFPSensor> sensor = OpenAdvised(recorder.get(), connection);
+  ASSERT_EQ(Call(&IFPSensor::StartGetImgs, sensor.get()), 0);
+  ASSERT_TRUE(Eventually([] { return DriverThreadCount() == 1; }, 5s));
+
+  EXPECT_EQ(Call(&IFPSensor::OpenDevice, sensor.get()), 0);
+  const auto press = MakePress(9);
+  ASSERT_TRUE(sim::QueuePress(press));
+  ASSERT_TRUE(recorder->WaitForCount(2, 10s)) << "the second open stopped the capture";
+  ExpectImage(recorder->Events().at(0), DISPID_ORIGINAL_IMG_CALLBACK, press);
+  EXPECT_EQ(DriverThreadCount(), 1);
+  EXPECT_EQ(sim::ReadStatus().openHandles, 1);
+  EXPECT_EQ(Call(&IFPSensor::CloseDevice, sensor.get()), 0);
+}
+
+TEST_F(DriverTest, AnOpenWithoutRoomForTheCaptureThreadFailsAndKeepsNothing) {
+  constexpr std::size_t kCaptureStack = plindev::kCaptureStackBytes;
+  com::ComPtr<IFPSensor> sensor = CreateDriver();
+  {
+    const AddressSpaceSqueeze squeeze(kCaptureStack / 4);
+    ASSERT_FALSE(CanStartThread(kCaptureStack)) << "the squeeze left room for a capture thread";
+    EXPECT_EQ(Call(&IFPSensor::OpenDevice, sensor.get()), plindev::DRV_ERR_NO_THREAD);
+    EXPECT_EQ(sim::ReadStatus().openHandles, 0);
+    EXPECT_EQ(DriverThreadCount(), 0);
+  }
+  // With room again the same object opens and captures.
+  auto recorder = com::MakeObject<ImageRecorder>();
+  com::AdviseConnection connection;
+  ASSERT_EQ(connection.Advise(sensor.get(), DIID__IFPSensorEvents, recorder.get()), S_OK);
+  ASSERT_EQ(Call(&IFPSensor::OpenDevice, sensor.get()), 0);
+  ASSERT_EQ(Call(&IFPSensor::StartGetImgs, sensor.get()), 0);
+  ASSERT_TRUE(sim::QueuePress(MakePress(10)));
+  EXPECT_TRUE(recorder->WaitForCount(2, 10s));
+  EXPECT_EQ(Call(&IFPSensor::CloseDevice, sensor.get()), 0);
 }
 
 // What touches no module: fixed answers, and the data calls keep what the caller gave them.

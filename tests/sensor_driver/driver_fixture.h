@@ -39,6 +39,15 @@ class DriverTest : public ::testing::Test {
     return sensor;
   }
 
+  // A new driver with `recorder` advised through `connection`, opened.
+  static com::ComPtr<IFPSensor> OpenAdvised(ImageRecorder* recorder,
+                                            com::AdviseConnection& connection) {
+    com::ComPtr<IFPSensor> sensor = CreateDriver();
+    EXPECT_EQ(connection.Advise(sensor.get(), DIID__IFPSensorEvents, recorder), S_OK);
+    EXPECT_EQ(Call(&IFPSensor::OpenDevice, sensor.get()), 0);
+    return sensor;
+  }
+
   static HRESULT DriverCanUnloadNow() {
     using CanUnloadNow = HRESULT(WINAPI*)();
     const HMODULE driver = ::GetModuleHandleW(L"Plindev.dll");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -18,6 +19,7 @@
 namespace fp {
 namespace {
 
+using testing::PiledFeature;
 using testing::RandomFeature;
 using testing::RecordOf;
 using testing::TransformedFeature;
@@ -120,6 +122,17 @@ TEST_F(BuildTemplateTest, ImpressionsOfDifferentFingersMakeNoTemplate) {
   const auto a = RecordOf(RandomFeature(51, 40));
   const auto b = RecordOf(RandomFeature(52, 40));
   EXPECT_EQ(Build({a, a, b}), kNoBase);
+  EXPECT_EQ(length_, 0);
+}
+
+// With pair budgets far above the defaults, impressions whose every pair is alike give more
+// candidates than a comparison holds: no template, even at the lowest threshold.
+TEST_F(BuildTemplateTest, ImpressionsTooAlikeToCompareMakeNoTemplate) {
+  ASSERT_EQ(SetParameter(&context_, ALGPARAM_ENROL_THRESHOLD, 0), 0);
+  ASSERT_EQ(SetParameter(&context_, kParamMaxProbePairs, INT_MAX), 0);
+  ASSERT_EQ(SetParameter(&context_, kParamMaxGalleryPairs, INT_MAX), 0);
+  const auto piles = RecordOf(PiledFeature(780));
+  EXPECT_EQ(Build({piles, piles, piles}), kNoBase);
   EXPECT_EQ(length_, 0);
 }
 

@@ -15,6 +15,7 @@
 namespace fp {
 namespace {
 
+using testing::PiledFeature;
 using testing::RandomFeature;
 using testing::RecordOf;
 using testing::TransformedFeature;
@@ -164,28 +165,29 @@ TEST_F(MatchFeaturesTest, SettingsTheSetterAcceptsStayBounded) {
 }
 
 // Minutiae piled on two spots make every pair alike: hundreds of thousands of candidates that
-// all hang together, and with the largest pair budgets as many as the candidate list holds. The
-// search stays bounded by its budgets: a blow-up shows as the test's time limit.
+// all hang together, and with the largest pair budgets more than the candidate list holds, which
+// fails the comparison rather than score from a part of them. The search stays bounded by its
+// budgets: a blow-up shows as the test's time limit.
 TEST_F(MatchFeaturesTest, CraftedRecordsEnd) {
   struct Case {
-    int count, pairBudget;
+    int count, pairBudget, status;
   };
-  for (const Case c : {Case{50, 0}, Case{200, 0}, Case{780, 0}, Case{780, INT_MAX}}) {
+  const Case cases[] = {{50, 0, kMatchAccepted},
+                        {200, 0, kMatchAccepted},
+                        {780, 0, kMatchAccepted},
+                        {780, INT_MAX, kStatusTooManyCandidates}};
+  for (const Case c : cases) {
     context_ = DefaultContext();
     if (c.pairBudget > 0) {
       ASSERT_EQ(SetParameter(&context_, kParamMaxProbePairs, c.pairBudget), 0);
       ASSERT_EQ(SetParameter(&context_, kParamMaxGalleryPairs, c.pairBudget), 0);
     }
-    DecodedFeature piles;
-    piles.minutiaCount = c.count;
-    for (int m = 0; m < c.count; ++m) {
-      piles.minutiaX[m] = (m % 2) * 100;
-      piles.minutiaQuality[m] = kNoQuality;
-    }
-    const auto record = RecordOf(piles);
+    const auto record = RecordOf(PiledFeature(c.count));
     const MatchResult result = Match(record, record);
-    EXPECT_EQ(status_, kMatchAccepted) << c.count << " " << c.pairBudget;
-    EXPECT_GT(result.score, 0) << c.count << " " << c.pairBudget;
+    EXPECT_EQ(status_, c.status) << c.count << " " << c.pairBudget;
+    if (c.status == kMatchAccepted) {
+      EXPECT_GT(result.score, 0) << c.count << " " << c.pairBudget;
+    }
     FreeMatchWorkArea(context_.matchWork);
     context_.matchWork = nullptr;
   }

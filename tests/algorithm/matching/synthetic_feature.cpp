@@ -67,6 +67,16 @@ DecodedFeature TransformedFeature(const DecodedFeature& feature, int rotation, i
   return out;
 }
 
+DecodedFeature PiledFeature(int count) {
+  DecodedFeature piles;
+  piles.minutiaCount = count;
+  for (int m = 0; m < count; ++m) {
+    piles.minutiaX[m] = (m % 2) * 100;
+    piles.minutiaQuality[m] = kNoQuality;
+  }
+  return piles;
+}
+
 std::vector<std::uint8_t> RecordOf(const DecodedFeature& feature) {
   std::vector<std::uint8_t> record(kRecordHolderSize);
   const int length = EncodeFeatureRecord(record, feature, DefaultContext());

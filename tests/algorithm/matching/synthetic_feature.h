@@ -20,6 +20,10 @@ DecodedFeature TransformedFeature(const DecodedFeature& feature, int rotation, i
                                   int centreY, int dx, int dy, int jitter, int dropEvery,
                                   std::uint32_t seed);
 
+// count minutiae piled on two spots 100 pixels apart, all alike, without qualities: every pair
+// resembles every other.
+DecodedFeature PiledFeature(int count);
+
 // The record of a feature under the default record settings.
 std::vector<std::uint8_t> RecordOf(const DecodedFeature& feature);
 

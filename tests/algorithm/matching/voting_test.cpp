@@ -11,35 +11,35 @@
 namespace fp {
 namespace {
 
-std::array<std::uint8_t, kDirections> Mask(int maxRotation) {
-  std::array<std::uint8_t, kDirections> mask{};
+std::array<std::uint8_t, kDirectionsPerTurn> Mask(int maxRotation) {
+  std::array<std::uint8_t, kDirectionsPerTurn> mask{};
   BuildRotationMask(maxRotation, mask);
   return mask;
 }
 
 TEST(RotationMask, AllowsTurnsUpToTheLimitEitherWay) {
-  EXPECT_EQ(Mask(0), (std::array<std::uint8_t, kDirections>{}));
+  EXPECT_EQ(Mask(0), (std::array<std::uint8_t, kDirectionsPerTurn>{}));
   const auto some = Mask(10);
-  for (int i = 0; i < kDirections; ++i) EXPECT_EQ(some[i], i < 10 || i >= 230) << i;
+  for (int i = 0; i < kDirectionsPerTurn; ++i) EXPECT_EQ(some[i], i < 10 || i >= 230) << i;
   const auto all = Mask(500);
-  for (int i = 0; i < kDirections; ++i) EXPECT_EQ(all[i], 1) << i;
+  for (int i = 0; i < kDirectionsPerTurn; ++i) EXPECT_EQ(all[i], 1) << i;
 }
 
 TEST(EstimateRotation, TakesTheCentroidOfTheAllowedPeak) {
   struct Case {
     const char* name;
-    std::array<std::int64_t, kDirections> votes;
+    std::array<std::int64_t, kDirectionsPerTurn> votes;
     int maxRotation;
     int rotation;
   };
-  std::array<std::int64_t, kDirections> single{};
+  std::array<std::int64_t, kDirectionsPerTurn> single{};
   single[7] = 100;
-  std::array<std::int64_t, kDirections> wrapped{};
+  std::array<std::int64_t, kDirectionsPerTurn> wrapped{};
   wrapped[238] = 60;
   wrapped[1] = 60;  // centre between them: 239.5, rounded up to 240, that is 0
-  std::array<std::int64_t, kDirections> weak{};
+  std::array<std::int64_t, kDirectionsPerTurn> weak{};
   weak[3] = 20;  // smoothed bins of 20 are not above the centroid's floor
-  std::array<std::int64_t, kDirections> lopsided{};
+  std::array<std::int64_t, kDirectionsPerTurn> lopsided{};
   lopsided[20] = 100;
   lopsided[23] = 100;
   lopsided[200] = 300;  // the strongest bin, but outside a 30-bin limit

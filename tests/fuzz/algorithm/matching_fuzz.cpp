@@ -26,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
   }
-  if (status != fp::kStatusMalformedRecord && status != fp::kStatusNullArgument) std::abort();
+  if (status != fp::kStatusMalformedRecord && status != fp::kStatusNullArgument &&
+      status != fp::kStatusTooManyCandidates) {
+    std::abort();
+  }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fp {
@@ -64,15 +65,27 @@ TEST_F(VelmoraTest, EnumeratesRegistrationsAndTellsWhichArePlugged) {
   EXPECT_EQ(EnumExistedDeviceComs(records.data(), 2, &last), 0);
 }
 
-TEST_F(VelmoraTest, FillsNoMoreThanTheLastCountAndRepeatsAMissingNumber) {
+// A driver registers between the count and the fill, and another thread enumerates meanwhile:
+// the fill keeps to the count its own caller was given.
+TEST_F(VelmoraTest, FillsNoMoreThanItsThreadsLastCountAndRepeatsAMissingNumber) {
   const testing::ScopedRegistration a(
       testing::MakeRegistration(kDriverA, 71, 3, L"SensorA", &kInterface, 0x173F, 0x070E));
   const int announced = EnumSensorCOMs(nullptr);
   ASSERT_GE(announced, 1);
   const testing::ScopedRegistration b(
       testing::MakeRegistration(kDriverB, 72, 1, L"SensorB", &kInterface, 0x173F, 0x070F));
+  int toldOther = 0;
+  std::thread other([&toldOther] {
+    toldOther = EnumSensorCOMs(nullptr);
+    std::vector<SensorInfo> records(std::size_t(toldOther > 0 ? toldOther : 0));
+    EXPECT_EQ(EnumSensorCOMs(records.data()), toldOther);
+  });
+  other.join();
+  ASSERT_EQ(toldOther, announced + 1);
+  // Room for what this caller was told, and one record more that must stay untouched.
   std::vector<SensorInfo> records(std::size_t(announced) + 1);
   EXPECT_EQ(EnumSensorCOMs(records.data()), announced);
+  EXPECT_EQ(records.back().clsid, GUID{}) << "a record was filled past the caller's room";
 
   win32::UniqueRegKey key;
   ASSERT_EQ(win32::OpenKey(HKEY_LOCAL_MACHINE,
