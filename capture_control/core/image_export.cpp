@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include "capture_control/core/formats/image_file_name.h"
+#include "capture_control/core/formats/page_paths.h"
 #include "platform/win32/text_conversion.h"
 #include "platform/win32/unique_resource.h"
 
@@ -74,20 +75,28 @@ std::wstring MakeGuidString() {
 }
 
 void ExportFingerImages(ImageExportSettings& settings, const ImageExportRequest& request) {
-  if (settings.imgPath.empty()) settings.imgPath = kDefaultExportFolder;
-  if (settings.imgPath.back() != '\\') settings.imgPath += '\\';
+  // Both changes are stored back. The folder is judged as wide text: a double-byte character
+  // whose second byte is that of "\\" does not end a folder.
   const UINT codePage = win32::ThreadAnsiCodePage();
-  const std::wstring folder = win32::ToWide(settings.imgPath, codePage);
+  std::wstring folder = win32::ToWide(settings.imgPath, codePage);
+  if (!IsLocalAbsoluteFolder(folder)) {
+    settings.imgPath = kDefaultExportFolder;
+    folder = win32::ToWide(settings.imgPath, codePage);
+  }
+  if (!EndsWithSeparator(folder)) {
+    settings.imgPath += '\\';
+    folder += L'\\';
+  }
   if (!MakeFolderPath(folder.substr(0, folder.size() - 1))) return;
 
   const std::string& save = settings.saveType;
   if (save != "E" && save != "V" && save != "EV") return;
   if (settings.imgOType == "SYNC") return;
 
-  if (settings.imgType.empty()) settings.imgType = "BMP";
+  if (!IsImageFileType(win32::ToWide(settings.imgType, codePage))) settings.imgType = "BMP";
   const std::wstring userId = win32::ToWide(request.userId, codePage);
   const std::wstring imageType = win32::ToWide(settings.imgType, codePage);
-  const bool raw = ImageFileExtension(imageType) == L"RAW";
+  const bool raw = imageType == L"RAW";
 
   if (request.verification && save.find('V') != std::string::npos) {
     const VerificationImage& image = *request.verification;

@@ -18,9 +18,12 @@ inline constexpr char kDefaultExportFolder[] = "C:\\EXPFP\\";
 
 // The export settings of the agent information; SaveType, ImgOType and ImgType upper-cased.
 struct ImageExportSettings {
-  std::string imgPath;  // empty means kDefaultExportFolder; a final "\" is added
+  // A local absolute folder; anything else (empty, remote, a device, relative) means
+  // kDefaultExportFolder. A final "\" is added.
+  std::string imgPath;
   std::string saveType;
   std::string imgOType;
+  // An image or data extension (IsImageFileType); anything else means "BMP".
   std::string imgType;
 };
 

@@ -3,12 +3,17 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include "capture_control/core/formats/page_paths.h"
 #include "platform/win32/text_conversion.h"
+
+#include <cwchar>
 
 namespace fp::core {
 
 bool PlayWaveFile(std::string_view fileName) {
-  const std::wstring name = win32::ToWide(fileName, CP_ACP);
+  std::wstring name = win32::ToWide(fileName, CP_ACP);
+  name.resize(std::wcslen(name.c_str()));  // the system reads the name to its first zero
+  if (NamesRemoteOrDevice(name)) return false;
   return ::PlaySoundW(name.c_str(), nullptr, SND_FILENAME | SND_ASYNC) != FALSE;
 }
 

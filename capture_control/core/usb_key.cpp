@@ -2,6 +2,7 @@
 
 #include "capture_control/dialogs/string_ids.h"
 #include "capture_control/dialogs/texts.h"
+#include "platform/win32/module.h"
 #include "platform/win32/text_conversion.h"
 
 #include <cstring>
@@ -12,6 +13,8 @@ namespace {
 constexpr short kNoDeviceSelected = -3001;
 constexpr short kDeviceInUseElsewhere = -2015;
 constexpr std::size_t kMaxDeviceTextLength = 40;  // longer serials and AIDs are not kept
+// Installed beside this library; a page can make us load it, so never from where the browser runs.
+constexpr wchar_t kKeyLibrary[] = L"palvoren.dll";
 
 void ShowWarning(const std::wstring& text) {
   const std::wstring title = dialogs::LoadText(IDS_MESSAGE_TITLE);
@@ -34,7 +37,7 @@ void Resolve(HMODULE library, const char* name, Fn& function) {
 
 CUsbKey::CUsbKey(Warn warn)
     : m_warn(warn ? std::move(warn) : Warn(ShowWarning)),
-      m_library(LoadLibraryW(L"palvoren.dll")) {}
+      m_library(win32::LoadLibraryBeside(win32::ModuleOf(&kKeyLibrary), kKeyLibrary)) {}
 
 CUsbKey::~CUsbKey() {
   // The card handle is the library's; it goes with the library.

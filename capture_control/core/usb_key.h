@@ -1,6 +1,7 @@
-// CUsbKey: the capture core's access to USB keys through the key library palvoren.dll, loaded by
-// name. It opens the fingerprint device through an API server object of its own; only when the
-// device it opens is named "VQ-RTW552" is the key mode on. Outside key mode the key operations
+// CUsbKey: the capture core's access to USB keys through the key library palvoren.dll, loaded
+// from the folder of the library that holds this code, else from the system folder. It opens
+// the fingerprint device through an API server object of its own; only when the device it
+// opens is named "VQ-RTW552" is the key mode on. Outside key mode the key operations
 // answer kUsbKeyModeOff and the device-information record is made from the device's own details.
 //
 // Thread: the caller's (the page's); COM must be initialised on it. The message boxes of a

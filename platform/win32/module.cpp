@@ -23,4 +23,16 @@ std::wstring ModulePath(HMODULE module) {
   }
 }
 
+HMODULE LoadLibraryBeside(HMODULE module, const wchar_t* name) {
+  std::wstring path = ModulePath(module);
+  const std::size_t folderEnd = path.find_last_of(L"\\/");
+  if (folderEnd != std::wstring::npos) {
+    path.replace(folderEnd + 1, std::wstring::npos, name);
+    if (HMODULE beside = ::LoadLibraryExW(
+            path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32))
+      return beside;
+  }
+  return ::LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 }  // namespace fp::win32

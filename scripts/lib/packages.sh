@@ -6,6 +6,8 @@ FP_BUILD_PACKAGES=(cmake ninja-build g++ googletest clang-format clang-tidy libb
                    libwine-dev wine32:i386)
 FP_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 FP_WINE_PACKAGES=(wine wine32:i386 wine64 libwine-dev xvfb xauth fonts-wqy-microhei)
+# The sample web page is opened in a browser that has neither the control nor the plug-in.
+FP_PAGE_PACKAGES=(chromium)
 FP_ARTWORK_PACKAGES=(python3 librsvg2-bin imagemagick fonts-dejavu-core)
 
 fp_as_root() {

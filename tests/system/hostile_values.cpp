@@ -46,6 +46,11 @@ const char* const kShapedTexts[] = {
     "..\\..\\..\\windows\\system32\\escaped.bmp",
     "C:\\escaped.wav",
     "\\\\?\\C:\\escaped",
+    "\\\\some-host\\share\\escaped.wav",
+    "//some-host/share/escaped.wav",
+    "\\/some-host\\share\\escaped.wav",
+    "\\\\.\\COM1",
+    "nul.wav",
     "/tmp/escaped",
     "CON",
     "%s%s%s%n%x%x",
@@ -56,6 +61,19 @@ const char* const kShapedTexts[] = {
     "GG",
     "UsrNam: x\r\n",
 };
+
+// Export folders that lead elsewhere than a local folder, and extensions that run or link: the
+// control must use its default folder and "BMP" instead.
+const char* const kHostileFolders[] = {
+    "\\\\some-host\\share\\escaped\\", "//some-host/share/escaped", "\\\\?\\C:\\escaped-device\\",
+    "\\\\.\\C:\\escaped-device",       "escaped-relative\\",        "C:escaped-drive-relative",
+};
+const char* const kHostileImageTypes[] = {"EXE", "SCR", "LNK", "BAT", "HTA"};
+
+template <std::size_t N>
+const char* OneOf(Random& random, const char* const (&choices)[N]) {
+  return choices[random.Between(0, int(N) - 1)];
+}
 
 }  // namespace
 
@@ -86,9 +104,10 @@ std::string MakeHostileText(Random& random) {
 
 std::string MakeHostileAgentInfo(Random& random, const std::string& exportFolder) {
   const std::string user = random.OneIn(3) ? "tester" : MakeHostileText(random).substr(0, 200);
-  std::string lines = "UsrNam: " + user +
-                      "\r\nPktVer: 4.7\r\nSaveType: EV\r\nImgPath: " + exportFolder +
-                      "\r\nImgType: " + (random.OneIn(2) ? "BMP" : "RAW") +
+  const std::string folder = random.OneIn(3) ? OneOf(random, kHostileFolders) : exportFolder;
+  const char* const types[] = {"BMP", "RAW", OneOf(random, kHostileImageTypes)};
+  std::string lines = "UsrNam: " + user + "\r\nPktVer: 4.7\r\nSaveType: EV\r\nImgPath: " + folder +
+                      "\r\nImgType: " + OneOf(random, types) +
                       "\r\nVriFeaNum: " + std::to_string(random.Between(-5, 200)) + "\r\n";
   switch (random.Between(0, 4)) {
     case 0:

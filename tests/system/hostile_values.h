@@ -36,7 +36,9 @@ HostileValue MakeHostileValue(Random& random);
 std::string MakeHostileText(Random& random);
 
 // The agent information a page passes, as hexadecimal: well formed with the export settings
-// set to `exportFolder` and a hostile user id, or cut off, or not hexadecimal at all.
+// set to `exportFolder` or to a folder that is no local one (a share, a device, relative), an
+// image type or one that runs (EXE, LNK), and a hostile user id; or cut off, or not
+// hexadecimal at all.
 std::string MakeHostileAgentInfo(Random& random, const std::string& exportFolder);
 
 // The hexadecimal form of `text`, as agent information travels.

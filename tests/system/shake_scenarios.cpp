@@ -256,6 +256,23 @@ void AddFileTree(const std::filesystem::path& root, int depth,
   }
 }
 
+// Files in `folder` whose extension is none of an image or data file: an export that a page
+// could name as a program or a shortcut.
+std::vector<std::wstring> NotImages(const std::filesystem::path& folder) {
+  static const std::vector<std::wstring> kImageTypes = {
+      L".bmp",  L".raw", L".jpg", L".jpeg", L".png", L".gif",    L".tif",
+      L".tiff", L".wsq", L".dat", L".bin",  L".img", L".partial"};  // a file while it is written
+  std::vector<std::wstring> found;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::wstring extension = Lowered(it->path().extension());
+    if (std::find(kImageTypes.begin(), kImageTypes.end(), extension) == kImageTypes.end())
+      found.push_back(Lowered(it->path()));
+  }
+  return found;
+}
+
 std::vector<std::wstring> Written(const FileSizes& before, const FileSizes& after) {
   std::vector<std::wstring> written;
   for (const auto& [path, size] : after) {
@@ -271,10 +288,12 @@ TEST_F(Shake, HostileCallsGetAnAnswerAndWriteOnlyIntoTheExportFolder) {
   const std::filesystem::path exportFolder =
       drive / (L"shake-export-" + std::to_wstring(::GetCurrentProcessId()));
   const std::filesystem::path program = fp::testing::ProgramFolder();
+  const std::filesystem::path current = std::filesystem::current_path();
   // Where a path that climbs out of the export folder or names a place of its own would land:
-  // the drive's top, the system's folders and the program's. The export folders (the page's
-  // and the default one) may be written.
-  const std::vector<std::filesystem::path> skipped = {exportFolder, drive / L"EXPFP"};
+  // the drive's top, the system's folders, the program's and the current one (a relative
+  // folder). The export folders (the page's and the default one) may be written, with images.
+  const std::filesystem::path defaultFolder = drive / L"EXPFP";
+  const std::vector<std::filesystem::path> skipped = {exportFolder, defaultFolder};
   const auto watchedFiles = [&] {
     FileSizes files;
     AddFileTree(drive, 0, skipped, files);
@@ -282,6 +301,7 @@ TEST_F(Shake, HostileCallsGetAnAnswerAndWriteOnlyIntoTheExportFolder) {
       AddFileTree(drive / folder, 3, skipped, files);
     }
     AddFileTree(program, 1, skipped, files);
+    AddFileTree(current, 1, skipped, files);
     return files;
   };
   const FileSizes before = watchedFiles();
@@ -324,6 +344,11 @@ TEST_F(Shake, HostileCallsGetAnAnswerAndWriteOnlyIntoTheExportFolder) {
   }
   for (const std::wstring& path : Written(before, watchedFiles())) {
     ADD_FAILURE() << "written outside the export folder: " << std::string(path.begin(), path.end());
+  }
+  for (const std::filesystem::path& folder : skipped) {
+    for (const std::wstring& path : NotImages(folder)) {
+      ADD_FAILURE() << "exported as no image: " << std::string(path.begin(), path.end());
+    }
   }
   std::error_code error;
   std::filesystem::remove_all(exportFolder, error);

@@ -2,6 +2,9 @@
 
 #include "common/finger_codes.h"
 
+#include <algorithm>
+#include <array>
+
 namespace fp {
 namespace {
 
@@ -11,9 +14,10 @@ constexpr wchar_t kReplacement = L'_';
 // Verification images always carry the code text of index 1; readers of the folder expect it.
 constexpr int kVerificationFingerIndex = 1;
 
-bool IsLetterOrDigit(wchar_t c) {
-  return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
-}
+// Image and data files only, so that no exported file opens as a program or a shortcut.
+constexpr std::array<std::wstring_view, 12> kImageFileTypes = {L"BMP", L"RAW", L"JPG", L"JPEG",
+                                                               L"PNG", L"GIF", L"TIF", L"TIFF",
+                                                               L"WSQ", L"DAT", L"BIN", L"IMG"};
 
 std::wstring Widened(std::string_view ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
@@ -35,12 +39,13 @@ std::wstring BuildName(wchar_t operation, const ImageFileNameParts& parts,
 
 }  // namespace
 
+bool IsImageFileType(std::wstring_view imageType) {
+  return std::find(kImageFileTypes.begin(), kImageFileTypes.end(), imageType) !=
+         kImageFileTypes.end();
+}
+
 std::wstring ImageFileExtension(std::wstring_view imageType) {
-  if (imageType.empty()) return std::wstring(kDefaultExtension);
-  for (const wchar_t c : imageType) {
-    if (!IsLetterOrDigit(c)) return std::wstring(kDefaultExtension);
-  }
-  return std::wstring(imageType);
+  return std::wstring(IsImageFileType(imageType) ? imageType : kDefaultExtension);
 }
 
 std::wstring SanitizeFileName(std::wstring_view name) {

@@ -9,8 +9,11 @@
 
 namespace fp {
 
-// The extension of the files: the image type when it is one or more letters and digits,
-// otherwise "BMP".
+// True for the upper-case extensions of image and data files that an export may use: BMP, RAW,
+// JPG, JPEG, PNG, GIF, TIF, TIFF, WSQ, DAT, BIN and IMG.
+bool IsImageFileType(std::wstring_view imageType);
+
+// The extension of the files: the image type when it is one of those, otherwise "BMP".
 std::wstring ImageFileExtension(std::wstring_view imageType);
 
 struct ImageFileNameParts {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -56,16 +57,14 @@ struct ExportedFile {
 
 std::vector<ExportedFile> FilesIn(const std::wstring& folder) {
   std::vector<ExportedFile> files;
-  WIN32_FIND_DATAA found{};
-  const std::string pattern(folder.begin(), folder.end());
-  HANDLE search = FindFirstFileA((pattern + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return files;
-  do {
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    std::ifstream in(pattern + "\\" + found.cFileName, std::ios::binary);
-    files.push_back({found.cFileName, Bytes(std::istreambuf_iterator<char>(in), {})});
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    if (!it->is_regular_file()) continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    files.push_back(
+        {it->path().filename().string(), Bytes(std::istreambuf_iterator<char>(in), {})});
+  }
   return files;
 }
 
@@ -161,18 +160,74 @@ TEST_F(ImageExportTest, RawWritesThePixelsAndOtherTypesOnlyNameTheExtension) {
     const char* extension;
     bool raw;
   };
-  for (const Case& c : {Case{"RAW", ".RAW", true}, Case{"JPG", ".JPG", false},
-                        Case{"..\\..\\X", ".BMP", false}, Case{"B:P", ".BMP", false}}) {
+  for (const Case& c :
+       {Case{"RAW", ".RAW", true}, Case{"JPG", ".JPG", false}, Case{"TIFF", ".TIFF", false},
+        Case{"..\\..\\X", ".BMP", false}, Case{"B:P", ".BMP", false}, Case{"EXE", ".BMP", false},
+        Case{"SCR", ".BMP", false}, Case{"LNK", ".BMP", false}}) {
     RemoveTree(root);
     settings.imgType = c.imgType;
     Export();
     const auto files = FilesIn(folder);
     ASSERT_EQ(files.size(), 1u) << c.imgType;
-    EXPECT_EQ(files[0].name.substr(files[0].name.size() - 4), c.extension);
+    const std::string& name = files[0].name;
+    EXPECT_EQ(name.substr(name.rfind('.')), c.extension) << c.imgType;
+    EXPECT_EQ("." + settings.imgType, c.extension);  // stored back
     const Bytes expected =
         c.raw ? Bytes(verifyBmp.begin() + kBmpHeaderSize, verifyBmp.end()) : verifyBmp;
     EXPECT_EQ(files[0].content, expected) << c.imgType;
   }
+}
+
+// Files of `userId` in the default folder, which other programs may share.
+std::vector<std::string> DefaultFolderFilesOf(const std::string& userId) {
+  std::vector<std::string> names;
+  const std::string folder = kDefaultExportFolder;
+  for (const ExportedFile& file : FilesIn(std::wstring(folder.begin(), folder.end() - 1))) {
+    if (file.name.rfind("V-{" + userId + "}-", 0) == 0) names.push_back(folder + file.name);
+  }
+  return names;
+}
+
+TEST_F(ImageExportTest, AFolderThatIsNotLocalAndAbsoluteMeansTheDefaultOne) {
+  ASSERT_TRUE(MakeFolderPath(root));
+  wchar_t previous[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, previous);
+  // Where a relative or drive-relative folder would land.
+  ASSERT_TRUE(SetCurrentDirectoryW(root.c_str()));
+  const std::string narrowRoot(root.begin(), root.end());
+  const std::string userId = "export-test-" + std::to_string(GetCurrentProcessId());
+  settings.saveType = "V";
+  withVerification = true;
+  for (const std::string& path :
+       {std::string("\\\\some-host\\share\\export\\"), std::string("//some-host/share/export"),
+        "\\\\?\\" + narrowRoot + "\\device", "\\\\.\\" + narrowRoot + "\\device\\",
+        std::string("relative\\export"), std::string("C:drive-relative\\"),
+        std::string("\\drive-top-" + userId)}) {
+    settings.imgPath = path;
+    Export(userId.c_str());
+    EXPECT_EQ(settings.imgPath, kDefaultExportFolder) << path;
+    const std::vector<std::string> exported = DefaultFolderFilesOf(userId);
+    EXPECT_EQ(exported.size(), 1u) << path;
+    for (const std::string& file : exported) DeleteFileA(file.c_str());
+  }
+  SetCurrentDirectoryW(previous);
+  EXPECT_TRUE(std::filesystem::is_empty(root)) << "written beside the default folder";
+  EXPECT_EQ(GetFileAttributesA(("C:\\drive-top-" + userId).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(ImageExportTest, AFolderEndingInADoubleByteCharacterGetsItsSeparator) {
+  const LCID before = GetThreadLocale();
+  ASSERT_TRUE(SetThreadLocale(
+      MAKELCID(MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED), SORT_DEFAULT)));
+  settings.saveType = "V";
+  withVerification = true;
+  // U+4E57 in GBK: 0x81 0x5C, the second byte that of "\".
+  settings.imgPath = std::string(root.begin(), root.end()) + "\\\x81\x5C";
+  Export();
+  SetThreadLocale(before);
+  EXPECT_EQ(settings.imgPath.substr(settings.imgPath.size() - 3), "\x81\x5C\\");
+  EXPECT_EQ(FilesIn(root + L"\\\u4E57").size(), 1u);
+  EXPECT_TRUE(FilesIn(root).empty());
 }
 
 TEST_F(ImageExportTest, AUserIdCannotLeadOutOfTheFolder) {

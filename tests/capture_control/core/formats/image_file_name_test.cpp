@@ -20,14 +20,20 @@ TEST(ImageFileName, NamesTheOperationUserFingerAndSize) {
             L"V-{abc}-R2-{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}-W256H360.BMP");
 }
 
-TEST(ImageFileName, AnExtensionThatIsNotLettersAndDigitsBecomesBmp) {
+TEST(ImageFileName, AnExtensionThatIsNoImageOrDataTypeBecomesBmp) {
   const struct {
     std::wstring type, extension;
   } cases[] = {
-      {L"", L"BMP"},      {L"RAW", L"RAW"},    {L"JPG", L"JPG"},       {L"P2", L"P2"},
+      {L"", L"BMP"},      {L"RAW", L"RAW"},    {L"JPG", L"JPG"},       {L"P2", L"BMP"},
       {L"B.MP", L"BMP"},  {L"BMP ", L"BMP"},   {L"..\\..\\x", L"BMP"}, {L"A/B", L"BMP"},
-      {L"RAW:s", L"BMP"}, {L"\u00C4", L"BMP"},
+      {L"RAW:s", L"BMP"}, {L"\u00C4", L"BMP"}, {L"EXE", L"BMP"},       {L"SCR", L"BMP"},
+      {L"LNK", L"BMP"},   {L"BAT", L"BMP"},    {L"HTA", L"BMP"},       {L"JPEGX", L"BMP"},
+      {L"jpg", L"BMP"},  // the agent information upper-cases it before
   };
+  for (const std::wstring_view type : {L"BMP", L"RAW", L"JPG", L"JPEG", L"PNG", L"GIF", L"TIF",
+                                       L"TIFF", L"WSQ", L"DAT", L"BIN", L"IMG"}) {
+    EXPECT_EQ(ImageFileExtension(type), type);
+  }
   for (const auto& c : cases) {
     EXPECT_EQ(ImageFileExtension(c.type), c.extension);
     const std::wstring name = VerificationImageFileName({.imageType = c.type});
