@@ -13,7 +13,6 @@ inline constexpr short kErrImageSource = -1008;     // image source other than 0
 inline constexpr short kErrParameterGroup = -1009;  // group outside the table
 inline constexpr short kErrAlgorithmUnreadable = -1011;  // algorithm parameters are write-only
 inline constexpr short kErrHolderSilent = -2015;         // the sensor's holder did not give it up
-inline constexpr short kSensorTakenOver = -2015;  // OnImageError: another opening took the sensor
 inline constexpr short kErrOtherMode = -2016;            // stopping a capture of the other mode
 inline constexpr short kErrNoContext = -2021;            // the algorithm context cannot be made
 inline constexpr short kErrBase64 = -2023;               // a base64 text does not decode
@@ -23,5 +22,8 @@ inline constexpr short kErrRegistrationMissing = -3000;  // the driver's registr
 inline constexpr short kErrNoSensor = -3001;             // no eligible registered sensor
 inline constexpr short kErrNoCipherTexts = -3002;  // enciphered output without key and IV texts
 inline constexpr short kErrRecordMissing = -4000;  // no record, or finger data that does not parse
+
+// What OnImageError carries once another opening took the client's sensor.
+inline constexpr short kSensorTakenOver = -2015;
 
 }  // namespace fp::api

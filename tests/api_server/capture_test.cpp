@@ -358,7 +358,7 @@ TEST_F(CaptureTest, ProcessesTakeTheSensorFromEachOtherThroughTheServer) {
   const std::vector<Fired> told = recorder->Take();
   ASSERT_EQ(Ids(told), (std::vector<DISPID>{11}));
   EXPECT_EQ(told[0].state, -2015);
-  EXPECT_EQ(ctrl->Open(1), S_OK);  // the child closed and ended: nothing to ask
+  EXPECT_EQ(ctrl->Open(1), S_OK);         // the child closed and ended: nothing to ask
   EXPECT_TRUE(recorder->Take().empty());  // opening again tells nothing
   HANDLE ready = CreateEventW(nullptr, FALSE, FALSE, kChildReady);
   {
