@@ -150,8 +150,9 @@ bool DeviceCodeInUse(int deviceCode) {
   return Guarded(deviceCode) && g_DeviceInUse[deviceCode] != 0;
 }
 
-DeviceGuard::DeviceGuard(std::function<short()> open, std::function<void()> close)
-    : open_(std::move(open)), close_(std::move(close)) {}
+DeviceGuard::DeviceGuard(std::function<short()> open, std::function<void()> close,
+                         std::function<void()> taken)
+    : open_(std::move(open)), close_(std::move(close)), taken_(std::move(taken)) {}
 
 short DeviceGuard::Open(int deviceCode, int mode) {
   if (mode != kTakeFromHolderMode && opened_) return kOk;
@@ -166,7 +167,9 @@ short DeviceGuard::Open(int deviceCode, int mode) {
   const CodeLock lock(objects.lock);
   if (!lock.held()) return kErrHolderSilent;
   if (mode == kTakeFromHolderMode) {
+    reopening_ = true;
     const short taken = TakeFromHolder(deviceCode, objects);
+    reopening_ = false;
     if (taken != kOk) return taken;
   }
   // This guard's own earlier opening: closed already when it was the holder, else now.
@@ -195,16 +198,26 @@ void DeviceGuard::DeviceThread(HANDLE request, HANDLE answer) {
   // Ended by Close or a new Open: they close the sensor on their own thread, which may be
   // inside an event handler that holds what closing needs.
   if (wait != WAIT_OBJECT_0) return;
-  if (opened_.exchange(false)) close_();
+  const bool closed = opened_.exchange(false);
+  if (closed) close_();
   // Also when the requester gave up waiting: a later one must not ask a holder that is gone.
   ReleaseHolder(deviceCode_, ticket_);
+  // Read before the answer lets this guard's own reopening go on; that one needs no notice.
+  const bool tell = closed && taken_ && !reopening_;
   SetEvent(answer);
+  // Last: the client may close or release this guard from inside.
+  if (tell) taken_();
 }
 
 void DeviceGuard::EndDeviceThread() {
   if (deviceThread_.joinable()) {
     SetEvent(stop_.get());
-    deviceThread_.join();
+    // Called from the client's notice on the device thread itself, which ends on its return.
+    if (deviceThread_.get_id() == std::this_thread::get_id()) {
+      deviceThread_.detach();
+    } else {
+      deviceThread_.join();
+    }
   }
   ticket_ = 0;
 }

@@ -30,8 +30,10 @@ class DeviceGuard {
  public:
   // `open` opens the sensor and answers its code (0 when open); `close` closes it. `close`
   // runs on the guard's device thread when another opening takes the sensor, so it must not
-  // need the thread that called Open.
-  DeviceGuard(std::function<short()> open, std::function<void()> close);
+  // need the thread that called Open; `taken` then follows on the same thread, once the taker
+  // has its answer, to tell the client that its sensor is gone.
+  DeviceGuard(std::function<short()> open, std::function<void()> close,
+              std::function<void()> taken = {});
   DeviceGuard(const DeviceGuard&) = delete;
   DeviceGuard& operator=(const DeviceGuard&) = delete;
   ~DeviceGuard() { Close(); }
@@ -50,7 +52,10 @@ class DeviceGuard {
 
   std::function<short()> open_;
   std::function<void()> close_;
+  std::function<void()> taken_;
   std::atomic<bool> opened_{false};
+  // Set while this guard's own mode-1 opening asks the holder, which may be this guard.
+  std::atomic<bool> reopening_{false};
   int deviceCode_ = 0;
   std::uint64_t ticket_ = 0;  // this guard's registration, 0 when it holds none
   win32::UniqueHandle stop_;  // ends the device thread on Close

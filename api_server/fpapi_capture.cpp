@@ -129,7 +129,10 @@ HRESULT CFPAPICtrl::StopGetTemplate(SHORT* result) {
 void CFPAPICtrl::OnImage(ImageEvent event, std::span<const std::uint8_t> image, int width,
                          int height, int state) {
   const int source = parameters_.Settings().imageSource;
-  const bool wanted = (event == ImageEvent::kOriginal && source == 0) ||
+  // A device failure comes with the original image's event and ends the capture whichever
+  // image the client reads, so it reaches the client with either source.
+  const bool failure = event == ImageEvent::kOriginal && state == kSensorStateError;
+  const bool wanted = failure || (event == ImageEvent::kOriginal && source == 0) ||
                       (event == ImageEvent::kStandard && source == 1);
   if (wanted) pipeline_.HandleImage(image, width, height, state, selection_.SensorFlip());
 }

@@ -50,7 +50,9 @@ CFPAPICtrl::CFPAPICtrl(IUnknown* outer)
             const short opened = OpenDeviceCode();
             return opened >= 0 ? kOk : opened;
           },
-          [this] { CloseDeviceCode(); }),
+          [this] { CloseDeviceCode(); },
+          // The client's capture has ended with the sensor: no image can come any more.
+          [this] { ImageError(kSensorTakenOver); }),
       events_(*this, DIID__IFPAPICtrlEvents) {
   com::AddModuleReference();
   com::ComPtr<ITypeInfo> info;

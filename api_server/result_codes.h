@@ -23,4 +23,7 @@ inline constexpr short kErrNoSensor = -3001;             // no eligible register
 inline constexpr short kErrNoCipherTexts = -3002;  // enciphered output without key and IV texts
 inline constexpr short kErrRecordMissing = -4000;  // no record, or finger data that does not parse
 
+// What OnImageError carries once another opening took the client's sensor.
+inline constexpr short kSensorTakenOver = -2015;
+
 }  // namespace fp::api

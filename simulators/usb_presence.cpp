@@ -116,7 +116,7 @@ std::vector<HWND> MessageOnlyWindows() {
 
 }  // namespace
 
-void AnnounceUsbDevice(bool present) {
+std::vector<std::byte> UsbDeviceNotice() {
   const std::wstring name = std::wstring(kInterfacePath) + kInterfaceText;
   const size_t size =
       offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) + (name.size() + 1) * sizeof(wchar_t);
@@ -126,9 +126,14 @@ void AnnounceUsbDevice(bool present) {
   notice->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
   notice->dbcc_classguid = kUsbDeviceInterface;
   name.copy(notice->dbcc_name, name.size());
+  return buffer;
+}
+
+void AnnounceUsbDevice(bool present) {
+  const std::vector<std::byte> notice = UsbDeviceNotice();
   const Announcement announcement{
       static_cast<WPARAM>(present ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE),
-      reinterpret_cast<LPARAM>(notice)};
+      reinterpret_cast<LPARAM>(notice.data())};
   // The system tells the windows that registered for the device; which ones did is not known
   // here, so every window hears it: top-level, child and message-only.
   // The message-only windows are listed before any is sent to: a send may wait for its window,

@@ -35,6 +35,10 @@ class ServerEvents {
   ~ServerEvents() = default;
 };
 
+// The server's code for a sensor that another instance holds: Open refuses with it, and
+// OnImageError carries it once another opening has taken the dialog's sensor.
+inline constexpr int kSensorInUseElsewhere = -2015;
+
 // What a dialog sends before it opens the device.
 struct CaptureSettings {
   short imageSource = 0;

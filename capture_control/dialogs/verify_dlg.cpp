@@ -103,6 +103,7 @@ BOOL VerifyDlg::OnInitDialog() {
   m_bMultiInstance = false;
   m_bFPAPIReady = false;
   m_bGotFeature = false;
+  sensorLost_ = false;
   UpdatePostTargets();
 
   bool laidOut = true;
@@ -187,13 +188,14 @@ int VerifyDlg::Open() {
   }
   if (result < 0) {
     ReportServerError(m_pCtrl, hwnd(), result);
-    if (result == -2015) m_bMultiInstance = true;
-    if (m_bWndReady) PostState(result == -2015 ? -3 : -4);
+    if (result == kSensorInUseElsewhere) m_bMultiInstance = true;
+    if (m_bWndReady) PostState(result == kSensorInUseElsewhere ? -3 : -4);
     isHadInit = false;
     return 1;
   }
   m_bDevicePresent = true;
   m_bOpened = true;
+  sensorLost_ = false;
   isHadInit = true;
   if (auto serial = KeptDeviceText(m_spObj.DeviceSN())) {
     const std::lock_guard lock(m_FeatureMutex);
@@ -326,9 +328,10 @@ void VerifyDlg::FingerPrintStateOfBae64(bool hasImage, int state) {
 }
 
 void VerifyDlg::OnImageError(long code) {
-  int id = IDS_DEVICE_REMOVED;
+  const bool imageQuality = code >= 1 && code <= 20;
+  int id = code == kSensorInUseElsewhere ? IDS_VERIFY_CLOSE_OTHERS : IDS_DEVICE_REMOVED;
   bool shorten = false;
-  if (code >= 1 && code <= 20) {
+  if (imageQuality) {
     id = IDS_IMAGE_QUALITY_BASE + static_cast<int>(code);
     shorten = keepFourCharacters_;
     PlayPrompt(L"BAD_FP_IMAGE.wav");
@@ -337,6 +340,10 @@ void VerifyDlg::OnImageError(long code) {
     ::PostMessageW(self, WM_FP_IMAGE_ERROR, static_cast<WPARAM>(id), shorten ? 1 : 0);
   }
   PostPopupStatus(popupWindow_, id);
+  if (imageQuality) return;
+  // Any other code ends the capture with the sensor: a waiting page is let go.
+  sensorLost_ = true;
+  ::SetEvent(m_hGotFeatureEvent.get());
 }
 
 void VerifyDlg::ShowImageError(int id, bool firstCharactersOnly) {

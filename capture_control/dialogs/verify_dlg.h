@@ -44,9 +44,13 @@ class VerifyDlg final : public ui::Dialog, public ServerEvents {
   std::string GetDevName() const { return m_strDevName; }
   bool IsSwipeSensor() const noexcept;
   IFPAPICtrl* ServerObject() const noexcept { return m_spObj.get(); }
+  // The sensor was removed, failed or taken by another opening since it was last opened: no
+  // feature can come until the next open.
+  bool SensorLost() const noexcept { return sensorLost_; }
 
   // Server events, on the capture thread. OnImageError is also called by the control's
-  // device-removal handling on the window thread.
+  // device-removal handling on the window thread, and by the server's device guard thread when
+  // another opening takes the sensor.
   void FingerPrintState(const std::uint8_t* image, int width, int height, int step,
                         int state) override;
   void FeatureCallback(const std::uint8_t* data, int size, int presses, int features,
@@ -102,6 +106,7 @@ class VerifyDlg final : public ui::Dialog, public ServerEvents {
   // Grows with every start of gathering, so that a late notice of an earlier one is dropped.
   std::atomic<unsigned> gatherNumber_{0};
   std::atomic<bool> rejectNextFeature_{false};
+  std::atomic<bool> sensorLost_{false};
   std::atomic<HWND> selfWindow_{nullptr};
   std::atomic<HWND> hostWindow_{nullptr};
   std::atomic<HWND> popupWindow_{nullptr};

@@ -126,6 +126,20 @@ TEST_F(CaptureTest, RejectedImagesRestartTheCaptureAndAStopStopsIt) {
   }
 }
 
+// A failed device ends the capture whichever image the client reads; the driver reports it
+// with the original image's event.
+TEST_F(CaptureTest, ADeviceFailureReachesTheClientWithEitherImageSource) {
+  ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), 0);
+  for (const LONG source : {0, 1}) {
+    SCOPED_TRACE(source);
+    Set(0, 1, source);
+    EXPECT_EQ(TestSensorFire(2, nullptr, -5001, 0, 100), 0);
+    const std::vector<Fired> fired = recorder->Take();
+    ASSERT_EQ(Ids(fired), (std::vector<DISPID>{11}));
+    EXPECT_EQ(fired[0].state, -5001);
+  }
+}
+
 // The device getters answer for the driver while there is one, and -1003 (or an empty
 // serial) once it has gone.
 TEST_F(CaptureTest, DeviceGettersAnswerForTheDriver) {
@@ -202,6 +216,11 @@ TEST_F(CaptureTest, HandsTheSensorOverAndEndsTheDriverClosedFirst) {
   const TestSensorStatus before = Status();
   ASSERT_EQ(second->Open(1), S_OK);  // the first object's device is closed for it
   EXPECT_EQ(Status().closes, before.closes + 1);
+  // and the first object's client learns that its capture has ended
+  ASSERT_TRUE(recorder->WaitFor(11, std::chrono::seconds(10)));
+  std::vector<Fired> told = recorder->Take();
+  ASSERT_EQ(Ids(told), (std::vector<DISPID>{11}));
+  EXPECT_EQ(told[0].state, -2015);
   EXPECT_EQ(ctrl->Close(), S_OK);  // and its Close leaves the second's device alone
   EXPECT_EQ(Status().closes, before.closes + 1);
   EXPECT_EQ(second->Close(), S_OK);
@@ -335,7 +354,12 @@ TEST_F(CaptureTest, ProcessesTakeTheSensorFromEachOtherThroughTheServer) {
     EXPECT_EQ(taker.Wait(), 0u);
   }
   EXPECT_EQ(Status().closes, closes + 1);  // this process's device was closed for the child
-  EXPECT_EQ(ctrl->Open(1), S_OK);          // the child closed and ended: nothing to ask
+  ASSERT_TRUE(recorder->WaitFor(11, std::chrono::seconds(10)));  // and its client was told
+  const std::vector<Fired> told = recorder->Take();
+  ASSERT_EQ(Ids(told), (std::vector<DISPID>{11}));
+  EXPECT_EQ(told[0].state, -2015);
+  EXPECT_EQ(ctrl->Open(1), S_OK);         // the child closed and ended: nothing to ask
+  EXPECT_TRUE(recorder->Take().empty());  // opening again tells nothing
   HANDLE ready = CreateEventW(nullptr, FALSE, FALSE, kChildReady);
   {
     ChildProcess holder(L"hold");

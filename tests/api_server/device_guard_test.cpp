@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 
 namespace fp::api {
@@ -20,16 +22,17 @@ __attribute__((section("GuardTs"), shared)) volatile LONG g_violations = 0;
 const wchar_t kChildVariable[] = L"FP_GUARD_TEST_CHILD";
 const wchar_t kReadyEvent[] = L"fp_guard_test_ready";
 
-// A sensor that counts its openings and tells when it was taken away.
+// A sensor that counts its openings, its closings and the notices that it was taken away.
 struct CountingSensor {
   int opens = 0;
   int closes = 0;
+  std::atomic<int> takes{0};
   short answer = kOk;
   DeviceGuard guard{[this] {
                       ++opens;
                       return answer;
                     },
-                    [this] { ++closes; }};
+                    [this] { ++closes; }, [this] { ++takes; }};
 };
 
 TEST(DeviceGuardTest, ReleaseEventNamesTheCodeInBinary) {
@@ -48,11 +51,33 @@ TEST(DeviceGuardTest, HandsTheSensorOverWithinAProcess) {
   EXPECT_TRUE(DeviceCodeInUse(kCode));
   first.guard.Close();  // the handover already closed it: the second keeps its sensor
   EXPECT_EQ(first.closes, 1);
+  EXPECT_EQ(first.takes, 1);  // told once, after its device thread closed for the second
+  EXPECT_EQ(second.takes, 0);
   EXPECT_EQ(second.closes, 0);
   EXPECT_TRUE(DeviceCodeInUse(kCode));
   second.guard.Close();
   EXPECT_EQ(second.closes, 1);
+  EXPECT_EQ(second.takes, 0);  // its own Close is no take-over
   EXPECT_FALSE(DeviceCodeInUse(kCode));
+}
+
+// The notice runs on the guard's device thread, which the client may end from inside it.
+TEST(DeviceGuardTest, AClientMayCloseItsGuardFromTheNotice) {
+  CountingSensor second;
+  HANDLE told = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::unique_ptr<DeviceGuard> first;
+  first = std::make_unique<DeviceGuard>([] { return kOk; }, [] {},
+                                        [&] {
+                                          first->Close();
+                                          SetEvent(told);
+                                        });
+  ASSERT_EQ(first->Open(kCode, 1), kOk);
+  ASSERT_EQ(second.guard.Open(kCode, 1), kOk);
+  EXPECT_EQ(WaitForSingleObject(told, kDeadline), WAIT_OBJECT_0);
+  CloseHandle(told);
+  first.reset();
+  EXPECT_TRUE(second.guard.IsOpen());
+  second.guard.Close();
 }
 
 TEST(DeviceGuardTest, ModesOnAnOpenGuardAndUnguardedCodes) {
@@ -65,6 +90,7 @@ TEST(DeviceGuardTest, ModesOnAnOpenGuardAndUnguardedCodes) {
   EXPECT_EQ(sensor.closes, 1);
   sensor.guard.Close();
   EXPECT_EQ(sensor.closes, 2);
+  EXPECT_EQ(sensor.takes, 0);  // reopening its own sensor is no take-over
 
   CountingSensor unguarded;
   ASSERT_EQ(unguarded.guard.Open(2, 1), kOk);

@@ -7,9 +7,9 @@ namespace fp::activex {
 class CVQFPAPICtrlCtrl;
 
 // 0 once a feature arrived; ERR_GET_IMG_TIMEOUT when none came within `timeOut` milliseconds
-// (-1 waits until a feature arrives or the device is removed, 0 does not wait), the capture
-// being stopped then; -1 outside verification, without an open device or for a `timeOut`
-// below -1.
+// (-1 waits until a feature arrives or none can come: the sensor removed, failed or taken by
+// another opening; 0 does not wait), the capture being stopped then; -1 outside verification,
+// without an open sensor or for a `timeOut` below -1.
 int StartGetImg(CVQFPAPICtrlCtrl& control, int timeOut);
 
 }  // namespace fp::activex

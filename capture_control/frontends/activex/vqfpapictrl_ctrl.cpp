@@ -49,6 +49,7 @@ constexpr std::array<ModeName, 5> kModeNames = {{
 int g_instances = 0;
 HANDLE g_presenceMutex = nullptr;
 // One removal and one arrival take effect per plug cycle, across every control of the process.
+// They only throttle: whether a dialog still has its sensor is the dialog's own knowledge.
 int g_removals = 0;
 int g_arrivals = 0;
 
@@ -97,8 +98,6 @@ CVQFPAPICtrlCtrl::~CVQFPAPICtrlCtrl() {
 }
 
 int CVQFPAPICtrlCtrl::InstanceCount() noexcept { return g_instances; }
-
-bool CVQFPAPICtrlCtrl::SensorRemoved() noexcept { return g_removals > 0; }
 
 void* CVQFPAPICtrlCtrl::FindOtherInterface(REFIID iid) noexcept {
   if (iid == DIID__DVQFPAPICtrl) return static_cast<IDispatch*>(this);
@@ -379,7 +378,8 @@ void CVQFPAPICtrlCtrl::OnDeviceChange(WPARAM eventType, LPARAM eventData) {
   }
   FireOnStateChange(STATE_DEVICE_ARRIVED, 0);
   if (g_instances >= 2) {
-    Open();
+    // Every arrival reopens; one that did lets the next removal take effect.
+    if (Open() == 0) g_removals = 0;
   } else if (g_arrivals < 1 && Open() == 0) {
     ++g_arrivals;
     g_removals = 0;

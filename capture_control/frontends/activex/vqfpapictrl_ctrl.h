@@ -94,8 +94,6 @@ class CVQFPAPICtrlCtrl final : public ole::Control<ControlDispatch>,
 
   // How many controls the process holds.
   static int InstanceCount() noexcept;
-  // A watched sensor was removed and no arrival has reopened it since.
-  static bool SensorRemoved() noexcept;
 
  protected:
   void* FindOtherInterface(REFIID iid) noexcept override;

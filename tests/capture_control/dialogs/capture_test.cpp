@@ -188,18 +188,22 @@ TEST_F(CaptureTest, ImageErrorsShowTheirTextsAsEachModeWants) {
   PumpPending();
   EXPECT_EQ(enrol->m_pGatherFinger->ItemText(IDC_GATHER_STATUS), LoadText(6007) + L"(3)");
 
+  // Any code but an image-quality one ends the capture: the sensor is lost and a waiting page
+  // is let go.
   struct Case {
     int mode;
     long code;
     std::wstring text;
+    bool ends;
   };
   const std::wstring bright = LoadText(6009);
   const Case cases[] = {
-      {VERIFY, 9, bright.substr(0, 4)},
-      {VERIFY_POPUP, 9, bright},
-      {VERIFY, 20, L""},
-      {VERIFY, -5001, LoadText(IDS_DEVICE_REMOVED)},
-      {VERIFY, 50, LoadText(IDS_DEVICE_REMOVED)},
+      {VERIFY, 9, bright.substr(0, 4), false},
+      {VERIFY_POPUP, 9, bright, false},
+      {VERIFY, 20, L"", false},
+      {VERIFY, -5001, LoadText(IDS_DEVICE_REMOVED), true},
+      {VERIFY, 50, LoadText(IDS_DEVICE_REMOVED), true},
+      {VERIFY, -2015, LoadText(IDS_VERIFY_CLOSE_OTHERS), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -207,9 +211,16 @@ TEST_F(CaptureTest, ImageErrorsShowTheirTextsAsEachModeWants) {
     core.mode = c.mode;
     core.popup = &popup;
     auto verify = MakeVerifyDlg();
+    ::ResetEvent(verify->m_hGotFeatureEvent.get());
     verify->OnImageError(c.code);
     PumpPending();
     EXPECT_EQ(verify->ItemText(IDC_VERIFY_STATE_TEXT), c.text);
+    EXPECT_EQ(verify->SensorLost(), c.ends);
+    EXPECT_EQ(::WaitForSingleObject(verify->m_hGotFeatureEvent.get(), 0) == WAIT_OBJECT_0, c.ends);
+    if (c.ends) {
+      ASSERT_EQ(verify->Open(), 0);  // opening again finds the sensor
+      EXPECT_FALSE(verify->SensorLost());
+    }
   }
 }
 

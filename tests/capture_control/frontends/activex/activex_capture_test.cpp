@@ -3,11 +3,18 @@
 // verification in the child and the popup modes, and unplugging and plugging the sensor.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <windows.h>
+#include <dbt.h>
+
+#include "platform/win32/unique_resource.h"
 #include "simulators/module_state.h"
 #include "simulators/usb_presence.h"
 #include "tests/capture_control/frontends/activex/activex_fixture.h"
@@ -25,6 +32,7 @@ using fp::testing::RegisterBuiltLibrary;
 using fp::testing::SetPlugged;
 using ole::testing::GetText;
 using ole::testing::HostWindow;
+using ole::testing::PutNumber;
 using ole::testing::PutText;
 
 constexpr auto kCaptureLimit = 60s;
@@ -54,6 +62,79 @@ class PopupDeadline {
   UINT_PTR timer_;
 };
 
+// Ends the program when a call has not returned in time: a wait that never ends fails the
+// test instead of hanging the run.
+class HangWatch {
+ public:
+  explicit HangWatch(const char* call)
+      : returned_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)), watcher_([this, call] {
+          if (::WaitForSingleObject(returned_, 60000) == WAIT_OBJECT_0) return;
+          std::fprintf(stderr, "%s did not return\n", call);
+          std::fflush(stderr);
+          ::TerminateProcess(::GetCurrentProcess(), 3);
+        }) {}
+  HangWatch(const HangWatch&) = delete;
+  HangWatch& operator=(const HangWatch&) = delete;
+  ~HangWatch() {
+    ::SetEvent(returned_);
+    watcher_.join();
+    ::CloseHandle(returned_);
+  }
+
+ private:
+  HANDLE returned_;
+  std::thread watcher_;
+};
+
+// A blank press: the engine finds no feature in it and the capture goes on.
+void QueueBlankPress() {
+  ASSERT_TRUE(sim::QueuePress(std::vector<std::uint8_t>(sim::kImageBytes, 200)));
+}
+
+constexpr wchar_t kTakerVariable[] = L"FP_ACTIVEX_TAKER";
+
+// Another program on the machine: a copy of this one whose own control takes the sensor as
+// its verification dialog opens, once the blank presses queued for this process are used up,
+// and holds it until it is let go.
+class Taker {
+ public:
+  Taker()
+      : name_(L"fp_activex_taker_" + std::to_wstring(::GetCurrentProcessId())),
+        taken_(::CreateEventW(nullptr, TRUE, FALSE, (name_ + L"_taken").c_str())),
+        release_(::CreateEventW(nullptr, TRUE, FALSE, (name_ + L"_release").c_str())) {
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring command =
+        L"\"" + std::wstring(path) + L"\" --gtest_filter=ActiveXCaptureTaker.HoldsTheSensor";
+    ::SetEnvironmentVariableW(kTakerVariable, name_.c_str());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    EXPECT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 nullptr, &startup, &process_));
+    ::SetEnvironmentVariableW(kTakerVariable, nullptr);
+  }
+  Taker(const Taker&) = delete;
+  Taker& operator=(const Taker&) = delete;
+  ~Taker() {
+    ::SetEvent(release_);
+    if (!PumpUntil([&] { return ::WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; },
+                   kCaptureLimit)) {
+      ::TerminateProcess(process_.hProcess, 9);
+      ::WaitForSingleObject(process_.hProcess, 20000);
+    }
+    for (HANDLE handle : {process_.hThread, process_.hProcess, taken_, release_}) {
+      ::CloseHandle(handle);
+    }
+  }
+  bool Taken() const { return ::WaitForSingleObject(taken_, 0) == WAIT_OBJECT_0; }
+
+ private:
+  std::wstring name_;
+  HANDLE taken_;
+  HANDLE release_;
+  PROCESS_INFORMATION process_{};
+};
+
 class ActiveXCapture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -72,10 +153,12 @@ class ActiveXCapture : public ::testing::Test {
     SetPlugged(true);
   }
 
-  // Embeds the control, advises the recorder and sets the mode as a page's script does.
-  void Embed(const wchar_t* mode) {
+  // Embeds the control, advises the recorder and sets the image source and the mode as a
+  // page's script does.
+  void Embed(const wchar_t* mode, short imgType = 0) {
     ASSERT_EQ(EmbedControl(host_.get(), container_, control_), S_OK);
     ASSERT_EQ(connection_.Advise(control_.get(), kEventsIid, events_.get()), S_OK);
+    ASSERT_EQ(PutNumber(*control_.get(), L"ImgType", imgType), S_OK);
     ASSERT_EQ(PutText(*control_.get(), L"CtrlType", mode), S_OK);
     ASSERT_EQ(Call(*control_.get(), L"SetOperateParam", {Text(L"0000000000")}), S_OK);
     events_->events.clear();
@@ -106,7 +189,24 @@ class ActiveXCapture : public ::testing::Test {
     return states;
   }
 
+  // StartGetImg as a page calls it: it must return, and no page script may run inside it.
+  std::wstring StartGetImg(int timeOut) {
+    const HangWatch watch("StartGetImg");
+    const std::size_t before = events_->events.size();
+    const std::wstring answer = CallText(L"StartGetImg", {Number(timeOut)});
+    EXPECT_EQ(events_->events.size(), before) << "an event fired inside StartGetImg";
+    return answer;
+  }
+
+  HWND ControlWindow() const {
+    com::ComPtr<IOleWindow> window;
+    HWND handle = nullptr;
+    if (SUCCEEDED(control_.As(window))) window->GetWindow(&handle);
+    return handle;
+  }
+
   void RunPopup(const wchar_t* mode);
+  void PullOutDuringTheWait(short imgType);
 
   // A result text, not a code as text.
   static bool IsResult(const std::wstring& text) { return !text.empty() && text[0] != L'-'; }
@@ -157,6 +257,83 @@ TEST_F(ActiveXCapture, VerifiesInTheChildModeAndRecoversFromUnplugging) {
   EXPECT_EQ(CallText(L"StartGetImg", {Number(-1)}), L"-330");
 }
 
+// No notice of the system comes here: the driver, started by the wait, finds the sensor gone.
+void ActiveXCapture::PullOutDuringTheWait(short imgType) {
+  Embed(L"VERIFY", imgType);
+  EXPECT_EQ(CallText(L"StopGetImg"), L"0");
+  SetPlugged(false);
+  EXPECT_EQ(StartGetImg(-1), L"-330");
+  // The dialog knows its sensor is gone: a new wait is refused at once.
+  EXPECT_EQ(StartGetImg(-1), L"-1");
+}
+
+TEST_F(ActiveXCapture, AnUnlimitedWaitEndsWhenTheSensorIsPulledOut) { PullOutDuringTheWait(0); }
+
+TEST_F(ActiveXCapture, AnUnlimitedWaitEndsWhenTheSensorIsPulledOutWithTheStandardImage) {
+  PullOutDuringTheWait(1);
+}
+
+TEST_F(ActiveXCapture, AnUnlimitedWaitEndsWhenAnotherProgramTakesTheSensor) {
+  Embed(L"VERIFY");
+  EXPECT_EQ(CallText(L"StopGetImg"), L"0");
+  QueueBlankPress();  // used up inside the wait, which tells the other program to take
+  const Taker taker;
+  EXPECT_EQ(StartGetImg(-1), L"-330");
+  EXPECT_TRUE(PumpUntil([&] { return taker.Taken(); }, kCaptureLimit));
+}
+
+// The system's device notice is a sent message: it waits until StartGetImg has returned.
+TEST_F(ActiveXCapture, ADeviceNoticeSentDuringTheWaitIsHandledAfterIt) {
+  Embed(L"VERIFY");
+  const HWND window = ControlWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(CallText(L"StopGetImg"), L"0");
+  QueueFinger(41, 0, 1);
+  const std::vector<std::byte> notice = sim::UsbDeviceNotice();
+  std::atomic<bool> answered{false};
+  std::thread system([&] {
+    ::PostMessageW(window, WM_NULL, 0, 0);  // a posted message too, which wakes a wait
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL,
+                          reinterpret_cast<LPARAM>(notice.data()), SMTO_NORMAL, 120000, &ignored);
+    answered = true;
+  });
+  // Both are waiting in this thread's queue before the call; nothing here dispatches them.
+  const auto given = std::chrono::steady_clock::now() + 10s;
+  while (!(HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) &&
+         std::chrono::steady_clock::now() < given) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(StartGetImg(-1), L"0");
+  EXPECT_TRUE(PumpUntil([&] { return answered.load(); }, kCaptureLimit));
+  system.join();
+  ASSERT_FALSE(States().empty());
+  EXPECT_EQ(States().front(), (std::vector<std::wstring>{L"2", L"0"}));
+}
+
+// A windowless script object counts as a control: every arrival reopens, and the removal
+// counters must not leave the dialog thinking its sensor is gone.
+TEST_F(ActiveXCapture, TwoControlsCaptureAgainAfterThePlugCycle) {
+  Embed(L"VERIFY");
+  const com::ComPtr<IUnknown> scriptObject = CreateFromServer(kControlClsid);
+  ASSERT_TRUE(scriptObject);
+  SetPlugged(false);
+  sim::AnnounceUsbDevice(false);
+  ASSERT_TRUE(PumpUntil([&] { return !States().empty(); }, 10s));
+  SetPlugged(true);
+  sim::AnnounceUsbDevice(true);
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        const auto states = States();
+        return !states.empty() && states.back() == std::vector<std::wstring>{L"3", L"0"};
+      },
+      kCaptureLimit));
+  EXPECT_EQ(CallText(L"StopGetImg"), L"0");
+  QueueFinger(42, 0, 1);
+  EXPECT_EQ(StartGetImg(-1), L"0");
+  EXPECT_TRUE(IsResult(CallText(L"GetFingerPrintData")));
+}
+
 TEST_F(ActiveXCapture, EnrolsQueuedFingersInTheChildModeWithOneEventAtTheEnd) {
   Embed(L"REGISTER");
   QueueFinger(21, 0, 3);
@@ -195,6 +372,26 @@ void ActiveXCapture::RunPopup(const wchar_t* mode) {
 TEST_F(ActiveXCapture, TheVerificationPopupEndsWithTheFeature) { RunPopup(L"VERIFY_POPUP"); }
 
 TEST_F(ActiveXCapture, TheEnrolmentPopupEndsWithTheQueuedFinger) { RunPopup(L"REGISTER_POPUP"); }
+
+// Runs only as the copy that a Taker starts.
+TEST(ActiveXCaptureTaker, HoldsTheSensor) {
+  wchar_t name[64] = {};
+  if (!::GetEnvironmentVariableW(kTakerVariable, name, 64)) GTEST_SKIP() << "run as a copy only";
+  const win32::UniqueHandle taken(
+      ::OpenEventW(EVENT_MODIFY_STATE, FALSE, (std::wstring(name) + L"_taken").c_str()));
+  const win32::UniqueHandle release(
+      ::OpenEventW(SYNCHRONIZE, FALSE, (std::wstring(name) + L"_release").c_str()));
+  ASSERT_TRUE(taken && release);
+  ASSERT_TRUE(PumpUntil([] { return sim::ReadStatus().queuedPresses == 0; }, kCaptureLimit));
+  HostWindow host;
+  com::ComPtr<IUnknown> container;
+  com::ComPtr<IDispatch> control;
+  ASSERT_EQ(EmbedControl(host.get(), container, control), S_OK);
+  ASSERT_EQ(PutText(*control.get(), L"CtrlType", L"VERIFY"), S_OK);  // opens, taking the sensor
+  ::SetEvent(taken.get());
+  PumpUntil([&] { return ::WaitForSingleObject(release.get(), 0) == WAIT_OBJECT_0; },
+            kCaptureLimit * 2);
+}
 
 }  // namespace
 }  // namespace fp::activex::testing
