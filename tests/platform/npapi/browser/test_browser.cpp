@@ -544,8 +544,10 @@ void TestBrowser::EndObjectsOf(NPP npp) {
     if (Alive(object) && object->_class->invalidate) object->_class->invalidate(object);
   }
   for (NPObject* object : ending) {
-    if (!Alive(object)) continue;
-    objects_.erase(object);
+    // One that went meanwhile, its address perhaps taken by another's object, is left alone.
+    auto booked = objects_.find(object);
+    if (booked == objects_.end() || booked->second.owner != npp) continue;
+    objects_.erase(booked);
     ended_.insert(object);
     if (object->_class == DomClass()) {
       // The browser's own view of the window: its memory stays booked as ended.
