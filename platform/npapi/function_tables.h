@@ -82,6 +82,21 @@ struct NPNetscapeFuncs {
 inline constexpr std::size_t kMinimumBrowserTableSize = 184;
 static_assert(offsetof(NPNetscapeFuncs, construct) + sizeof(void*) == kMinimumBrowserTableSize);
 static_assert(sizeof(NPNetscapeFuncs) == kMinimumBrowserTableSize);
+// The published 32-bit offsets of the entries this library calls or copies.
+static_assert(offsetof(NPNetscapeFuncs, size) == 0 && offsetof(NPNetscapeFuncs, version) == 2 &&
+              offsetof(NPNetscapeFuncs, geturl) == 4 && offsetof(NPNetscapeFuncs, memalloc) == 36 &&
+              offsetof(NPNetscapeFuncs, memfree) == 40 &&
+              offsetof(NPNetscapeFuncs, getvalue) == 68 &&
+              offsetof(NPNetscapeFuncs, getstringidentifier) == 88 &&
+              offsetof(NPNetscapeFuncs, createobject) == 112 &&
+              offsetof(NPNetscapeFuncs, retainobject) == 116 &&
+              offsetof(NPNetscapeFuncs, releaseobject) == 120 &&
+              offsetof(NPNetscapeFuncs, invoke) == 124 &&
+              offsetof(NPNetscapeFuncs, getproperty) == 136 &&
+              offsetof(NPNetscapeFuncs, setproperty) == 140 &&
+              offsetof(NPNetscapeFuncs, releasevariantvalue) == 156 &&
+              offsetof(NPNetscapeFuncs, setexception) == 160 &&
+              offsetof(NPNetscapeFuncs, construct) == 180);
 
 // Plug-in functions, in the plug-in table's order.
 using NPP_NewProcPtr = NPError(__cdecl*)(NPMIMEType pluginType, NPP instance, std::uint16_t mode,
@@ -127,6 +142,17 @@ struct NPPluginFuncs {
 inline constexpr std::size_t kMinimumPluginTableSize = 60;
 static_assert(offsetof(NPPluginFuncs, setvalue) + sizeof(void*) == kMinimumPluginTableSize);
 static_assert(sizeof(NPPluginFuncs) == kMinimumPluginTableSize);
+// The published 32-bit offsets of every entry.
+static_assert(offsetof(NPPluginFuncs, size) == 0 && offsetof(NPPluginFuncs, version) == 2 &&
+              offsetof(NPPluginFuncs, newp) == 4 && offsetof(NPPluginFuncs, destroy) == 8 &&
+              offsetof(NPPluginFuncs, setwindow) == 12 &&
+              offsetof(NPPluginFuncs, newstream) == 16 &&
+              offsetof(NPPluginFuncs, destroystream) == 20 &&
+              offsetof(NPPluginFuncs, asfile) == 24 && offsetof(NPPluginFuncs, writeready) == 28 &&
+              offsetof(NPPluginFuncs, write) == 32 && offsetof(NPPluginFuncs, print) == 36 &&
+              offsetof(NPPluginFuncs, event) == 40 && offsetof(NPPluginFuncs, urlnotify) == 44 &&
+              offsetof(NPPluginFuncs, javaClass) == 48 && offsetof(NPPluginFuncs, getvalue) == 52 &&
+              offsetof(NPPluginFuncs, setvalue) == 56);
 
 // The library's exports, undecorated.
 using NP_GetEntryPointsFunc = NPError(__stdcall*)(NPPluginFuncs* pluginFuncs);

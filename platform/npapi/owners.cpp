@@ -72,8 +72,21 @@ std::int32_t ReadDecimal(std::string_view text) noexcept {
   return static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
 }
 
+namespace {
+
+// A whole value within the 32-bit range as that integer; fractions, NaN, infinities and values
+// out of range give 0. The comparisons fail for NaN as well.
+std::int32_t WholeNumber(double value) noexcept {
+  if (!(value >= -2147483648.0 && value <= 2147483647.0)) return 0;
+  const auto whole = static_cast<std::int32_t>(value);
+  return static_cast<double>(whole) == value ? whole : 0;
+}
+
+}  // namespace
+
 std::int32_t VariantNumber(const NPVariant& value) noexcept {
   if (value.type == NPVariantType_Int32) return value.value.intValue;
+  if (value.type == NPVariantType_Double) return WholeNumber(value.value.doubleValue);
   if (value.type == NPVariantType_String) {
     const NPString& s = value.value.stringValue;
     if (s.UTF8Characters == nullptr) return 0;

@@ -72,9 +72,11 @@ void SetObjectResult(ObjectRef object, NPVariant* result) noexcept;
 
 // The bytes of a string variant, as they are; nothing for any other type.
 std::optional<std::string> VariantText(const NPVariant& value);
-// A 32-bit integer unchanged, a string read as a decimal integer (leading blanks and a sign
-// allowed, reading stops at the first other character, no digits give 0); every other value,
-// floating-point numbers included, gives 0.
+// A 32-bit integer unchanged; a floating-point number that holds a whole value within the 32-bit
+// range as that integer (browsers of the WebKit kind pass every script number so); a string read
+// as a decimal integer (leading blanks and a sign allowed, reading stops at the first other
+// character, no digits give 0); every other value, other floating-point numbers included,
+// gives 0.
 std::int32_t VariantNumber(const NPVariant& value) noexcept;
 // Reads a decimal integer the same way from a text.
 std::int32_t ReadDecimal(std::string_view text) noexcept;

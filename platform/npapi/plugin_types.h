@@ -3,6 +3,7 @@
 // here crosses the boundary between a browser and the plug-in library as it is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace fp::npapi {
@@ -156,10 +157,47 @@ struct NPClass {
 };
 
 // The library is 32-bit, like the browsers that load it. Browsers built with the platform's own
-// compiler align the double of a variant to 8 bytes.
+// compiler align the double of a variant to 8 bytes. Every record below is checked field by
+// field against the published 32-bit layout, and every value a browser reads against its
+// published number.
 static_assert(sizeof(void*) == 4);
-static_assert(sizeof(NPVariant) == 16 && alignof(NPVariant) == 8);
-static_assert(sizeof(NPWindow) == 32);
-static_assert(sizeof(NPClass) == 13 * 4);
+static_assert(sizeof(NPError) == 2 && sizeof(NPReason) == 2 && sizeof(NPBool) == 1);
+
+static_assert(offsetof(NPP_t, pdata) == 0 && offsetof(NPP_t, ndata) == 4 && sizeof(NPP_t) == 8);
+static_assert(offsetof(NPSavedData, len) == 0 && offsetof(NPSavedData, buf) == 4 &&
+              sizeof(NPSavedData) == 8);
+static_assert(offsetof(NPRect, top) == 0 && offsetof(NPRect, left) == 2 &&
+              offsetof(NPRect, bottom) == 4 && offsetof(NPRect, right) == 6 && sizeof(NPRect) == 8);
+static_assert(offsetof(NPWindow, window) == 0 && offsetof(NPWindow, x) == 4 &&
+              offsetof(NPWindow, y) == 8 && offsetof(NPWindow, width) == 12 &&
+              offsetof(NPWindow, height) == 16 && offsetof(NPWindow, clipRect) == 20 &&
+              offsetof(NPWindow, type) == 28 && sizeof(NPWindow) == 32);
+static_assert(offsetof(NPString, UTF8Characters) == 0 && offsetof(NPString, UTF8Length) == 4 &&
+              sizeof(NPString) == 8);
+static_assert(offsetof(NPVariant, type) == 0 && offsetof(NPVariant, value) == 8 &&
+              sizeof(NPVariant) == 16 && alignof(NPVariant) == 8);
+static_assert(offsetof(NPObject, _class) == 0 && offsetof(NPObject, referenceCount) == 4 &&
+              sizeof(NPObject) == 8);
+static_assert(offsetof(NPClass, structVersion) == 0 && offsetof(NPClass, allocate) == 4 &&
+              offsetof(NPClass, deallocate) == 8 && offsetof(NPClass, invalidate) == 12 &&
+              offsetof(NPClass, hasMethod) == 16 && offsetof(NPClass, invoke) == 20 &&
+              offsetof(NPClass, invokeDefault) == 24 && offsetof(NPClass, hasProperty) == 28 &&
+              offsetof(NPClass, getProperty) == 32 && offsetof(NPClass, setProperty) == 36 &&
+              offsetof(NPClass, removeProperty) == 40 && offsetof(NPClass, enumerate) == 44 &&
+              offsetof(NPClass, construct) == 48 && sizeof(NPClass) == 52);
+
+static_assert(NPERR_NO_ERROR == 0 && NPERR_GENERIC_ERROR == 1 &&
+              NPERR_INVALID_INSTANCE_ERROR == 2 && NPERR_INVALID_FUNCTABLE_ERROR == 3 &&
+              NPERR_OUT_OF_MEMORY_ERROR == 5 && NPERR_INCOMPATIBLE_VERSION_ERROR == 8);
+static_assert(NPRES_DONE == 0 && NP_VERSION_MAJOR == 0 && NP_VERSION_MINOR == 19);
+static_assert(sizeof(NPWindowType) == 4 && NPWindowTypeWindow == 1);
+static_assert(sizeof(NPPVariable) == 4 && NPPVpluginNameString == 1 &&
+              NPPVpluginDescriptionString == 2 && NPPVpluginScriptableNPObject == 15);
+static_assert(sizeof(NPNVariable) == 4 && NPNVWindowNPObject == 15 &&
+              NPNVPluginElementNPObject == 16);
+static_assert(sizeof(NPVariantType) == 4 && NPVariantType_Void == 0 && NPVariantType_Null == 1 &&
+              NPVariantType_Bool == 2 && NPVariantType_Int32 == 3 && NPVariantType_Double == 4 &&
+              NPVariantType_String == 5 && NPVariantType_Object == 6);
+static_assert(NP_CLASS_STRUCT_VERSION == 3);
 
 }  // namespace fp::npapi

@@ -85,8 +85,6 @@ void CPluginInstance::PublishPageGlobals() {
 CPluginInstance::~CPluginInstance() {
   RestoreWindow();
   anchor_.Cut();
-  pageWindow_.reset();
-  scriptable_.reset();
 }
 
 void CPluginInstance::End(CPluginInstance* instance) noexcept {
@@ -94,8 +92,17 @@ void CPluginInstance::End(CPluginInstance* instance) noexcept {
   instance->ended_ = true;
   instance->RestoreWindow();
   instance->anchor_.Cut();
+  instance->GiveBackScriptObjects();
   instance->npp_->pdata = nullptr;
   DeleteWhenIdle(instance);
+}
+
+// Once NPP_Destroy returns the browser deallocates every script object of the instance,
+// whatever references are left: ours go back before, even while a call of the instance is
+// still running further up the stack.
+void CPluginInstance::GiveBackScriptObjects() noexcept {
+  scriptable_.reset();
+  pageWindow_.reset();
 }
 
 bool CPluginInstance::CanDeleteNow() {
@@ -218,6 +225,7 @@ void CPluginInstance::AttachDialogs() {
 }
 
 NPObject* CPluginInstance::GetScriptableObject() {
+  if (ended_) return nullptr;
   if (!scriptable_) scriptable_ = CreateScriptObject<ScriptablePluginObject>(npp_);
   return scriptable_ ? RetainObject(scriptable_.get()) : nullptr;
 }

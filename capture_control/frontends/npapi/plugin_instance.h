@@ -25,8 +25,9 @@ class CPluginInstance {
   ~CPluginInstance();
 
   // Ends the instance for the browser (NPP_Destroy): gives the window its procedure back, cuts
-  // every script object's link, ends a running popup, and deletes the instance now or, while a
-  // call of it is still running further up the stack, as soon as that call returns.
+  // every script object's link, gives back its references to the page's window and to its own
+  // script object, ends a running popup, and deletes the instance now or, while a call of it is
+  // still running further up the stack, as soon as that call returns.
   static void End(CPluginInstance* instance) noexcept;
   // Deletes an ended instance when nothing of it is on the stack; false when it must wait.
   static bool Remove(CPluginInstance* instance);
@@ -55,7 +56,8 @@ class CPluginInstance {
 
   // The set-up on the first window (NPP_SetWindow with a window handle).
   void CreateDialogs(const npapi::NPWindow& window);
-  // The element's script object, with a reference for the caller; null when it cannot be made.
+  // The element's script object, with a reference for the caller; null when it cannot be made
+  // or the instance has ended.
   npapi::NPObject* GetScriptableObject();
   // Raises a DOM event of that name on the element.
   void DispatchDomEvent(const char* name);
@@ -68,6 +70,7 @@ class CPluginInstance {
   void PlaceChildDialog(int width, int height, bool show);
   void OnResult(bool template_);
   void RestoreWindow() noexcept;
+  void GiveBackScriptObjects() noexcept;
   // True when nothing of the instance is on the stack; deletes the dialogs that have left it.
   bool CanDeleteNow();
   static void DeleteWhenIdle(CPluginInstance* instance) noexcept;

@@ -1,7 +1,6 @@
 #include "capture_control/frontends/npapi/script_objects.h"
 
 #include <mutex>
-#include <optional>
 
 #include "capture_control/dialogs/prompt_sounds.h"
 #include "capture_control/frontends/npapi/plugin_instance.h"
@@ -182,35 +181,25 @@ MethodTable<CPluginInstance>& CoreMethods() {
   return table;
 }
 
-// The plug-in's own methods; `instance` is null once the instance has ended.
-struct OwnCall {
-  CPluginInstance* instance;
-};
-
-// Those that need the instance fail without one; their answers are fixed.
-Reply WithInstance(const OwnCall& call, Reply reply) {
-  return call.instance ? std::move(reply) : Reply::Failure();
-}
-
-MethodTable<OwnCall>& OwnMethods() {
+// The plug-in's own methods: fixed answers that need no core.
+MethodTable<CPluginInstance>& OwnMethods() {
   using A = const npapi::ScriptArgs&;
-  static MethodTable<OwnCall> table{
-      {"SetBrowserString", "t.", [](OwnCall&, A) { return Reply::Nothing(); }},
-      {"SetDeviceIPandPort", "ta", [](OwnCall&, A) { return Reply::Nothing(); }},
-      {"RegisterFingerprint", "ttt",
-       [](OwnCall& c, A) { return WithInstance(c, Reply::Number(100)); }},
-      {"ModifyFingerprint", "", [](OwnCall& c, A) { return WithInstance(c, Reply::Number(101)); }},
-      {"VerifyFingerprint", "",
-       [](OwnCall& c, A) { return WithInstance(c, Reply::Text("sVerifyFingerprint_id")); }},
-      {"SyncPassword", "", [](OwnCall& c, A) { return WithInstance(c, Reply::Number(101)); }},
-      {"SetLanguage", "t", [](OwnCall& c, A) { return WithInstance(c, Reply::Number(105)); }},
+  using I = CPluginInstance&;
+  static MethodTable<CPluginInstance> table{
+      {"SetBrowserString", "t.", [](I, A) { return Reply::Nothing(); }},
+      {"SetDeviceIPandPort", "ta", [](I, A) { return Reply::Nothing(); }},
+      {"RegisterFingerprint", "ttt", [](I, A) { return Reply::Number(100); }},
+      {"ModifyFingerprint", "", [](I, A) { return Reply::Number(101); }},
+      {"VerifyFingerprint", "", [](I, A) { return Reply::Text("sVerifyFingerprint_id"); }},
+      {"SyncPassword", "", [](I, A) { return Reply::Number(101); }},
+      {"SetLanguage", "t", [](I, A) { return Reply::Number(105); }},
       {"AboutBox", ".",
-       [](OwnCall&, A) {
+       [](I, A) {
          MessageBoxW(nullptr, L"sAboutBox_id", L"npVQFPAPICtrl", MB_OK);
          return Reply::Nothing();
        }},
       {"foo", ".",
-       [](OwnCall&, A) {
+       [](I, A) {
          MessageBoxW(nullptr, L"call successful", L"Info", MB_OK);
          return Reply::Text("HelloWorld test");
        }},
@@ -232,7 +221,7 @@ ScriptablePluginObjectBase::ScriptablePluginObjectBase(NPP npp) : ScriptObject(n
 
 bool ScriptablePluginObjectBase::SetProperty(NPIdentifier name, const NPVariant*) {
   const int index = Properties().Find(name);
-  return index >= 0 && index != kPluginType;
+  return instance() && index >= 0 && index != kPluginType;
 }
 
 bool ConstructablePluginObject::Construct(const NPVariant*, std::uint32_t, NPVariant* result) {
@@ -245,40 +234,39 @@ bool ConstructablePluginObject::Construct(const NPVariant*, std::uint32_t, NPVar
 }
 
 bool ScriptablePluginObject::HasMethod(NPIdentifier name) {
-  return CoreMethods().Has(name) || OwnMethods().Has(name);
+  return instance() && (CoreMethods().Has(name) || OwnMethods().Has(name));
 }
 
 bool ScriptablePluginObject::Invoke(NPIdentifier name, const NPVariant* args,
                                     std::uint32_t argCount, NPVariant* result) {
   CPluginInstance* owner = instance();
+  if (owner == nullptr) return false;
   // A popup or a page handler may end the instance during the call; it lives until we return.
-  std::optional<CPluginInstance::Busy> busy;
-  if (owner) busy.emplace(*owner);
+  CPluginInstance::Busy busy(*owner);
   if (CoreMethods().Has(name)) {
-    CPluginInstance* target = owner && owner->core() ? owner : nullptr;
-    return CoreMethods().Invoke(name, target, args, argCount, result);
+    return CoreMethods().Invoke(name, owner->core() ? owner : nullptr, args, argCount, result);
   }
-  OwnCall call{owner};
-  return OwnMethods().Invoke(name, &call, args, argCount, result);
+  return OwnMethods().Invoke(name, owner, args, argCount, result);
 }
 
 bool ScriptablePluginObject::InvokeDefault(const NPVariant*, std::uint32_t, NPVariant* result) {
-  return SetStringResult("default method return val", result);
+  return instance() && SetStringResult("default method return val", result);
 }
 
-bool ScriptablePluginObject::HasProperty(NPIdentifier name) { return Properties().Find(name) >= 0; }
+bool ScriptablePluginObject::HasProperty(NPIdentifier name) {
+  return instance() && Properties().Find(name) >= 0;
+}
 
 bool ScriptablePluginObject::GetProperty(NPIdentifier name, NPVariant* result) {
+  CPluginInstance* owner = instance();
   const int index = Properties().Find(name);
-  if (index < 0) return false;
+  if (owner == nullptr || index < 0) return false;
   if (index == kBar) {
     *result = Int32Variant(g_bar);
     g_bar += 5;
     return true;
   }
   if (index == kPluginType) {
-    CPluginInstance* owner = instance();
-    if (owner == nullptr) return false;
     ObjectRef object = CreateScriptObject<ConstructablePluginObject>(owner->npp());
     if (!object) return false;
     SetObjectResult(std::move(object), result);

@@ -1,8 +1,8 @@
 // The plug-in's script objects. ScriptablePluginObject answers the page's method calls and
 // property reads for one instance; ConstructablePluginObject is what the property PluginType
 // reads as, and `new` on it makes another ScriptablePluginObject of the same instance. Every
-// object reaches its instance through a link that reads null once the instance has ended, so
-// the page may keep and call an object for as long as it likes.
+// object reaches its instance through a link that reads null once the instance has ended; from
+// then on it answers as a dead object does: no method, no property, every call refused.
 #pragma once
 
 #include "platform/npapi/instance_link.h"
@@ -15,7 +15,7 @@ class CPluginInstance;
 class ScriptablePluginObjectBase : public npapi::ScriptObject {
  public:
   explicit ScriptablePluginObjectBase(npapi::NPP npp);
-  // Writes to the ten settable property names succeed and are ignored.
+  // Writes to the ten settable property names succeed and are ignored while the instance lives.
   bool SetProperty(npapi::NPIdentifier name, const npapi::NPVariant* value) override;
 
  protected:

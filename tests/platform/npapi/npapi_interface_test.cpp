@@ -1,6 +1,7 @@
 // The plug-in side helpers, run in this process over the test browser's function table.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -51,22 +52,51 @@ TEST(BrowserTable, RefusesTablesAsPublishedAndKeepsAnAcceptedOne) {
   ForgetBrowserFunctions();
 }
 
+NPVariant DoubleVariant(double value) {
+  NPVariant v{};
+  v.type = NPVariantType_Double;
+  v.value.doubleValue = value;
+  return v;
+}
+
 TEST(ScriptValues, NumbersAreReadAsThePageGivesThem) {
   struct Case {
     NPVariant value;
     std::int32_t expected;
   };
-  NPVariant real{};
-  real.type = NPVariantType_Double;
-  real.value.doubleValue = 1.5;
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
   const Case cases[] = {
-      {Int32Variant(-12), -12},         {StringVariant("12abc"), 12},
-      {StringVariant("  -7"), -7},      {StringVariant("+5"), 5},
-      {StringVariant("letters"), 0},    {StringVariant(""), 0},
-      {StringVariant("4294967297"), 1}, {real, 0},
-      {BoolVariant(true), 0},           {NPVariant{}, 0},
+      {Int32Variant(-12), -12},
+      {StringVariant("12abc"), 12},
+      {StringVariant("  -7"), -7},
+      {StringVariant("+5"), 5},
+      {StringVariant("letters"), 0},
+      {StringVariant(""), 0},
+      {StringVariant("4294967297"), 1},
+      // Browsers that pass every number as a double: whole values within 32 bits count.
+      {DoubleVariant(1.0), 1},
+      {DoubleVariant(-0.0), 0},
+      {DoubleVariant(-65536.0), -65536},
+      {DoubleVariant(2147483647.0), 2147483647},
+      {DoubleVariant(-2147483648.0), std::numeric_limits<std::int32_t>::min()},
+      {DoubleVariant(1.5), 0},
+      {DoubleVariant(-0.5), 0},
+      {DoubleVariant(2147483647.5), 0},
+      {DoubleVariant(2147483648.0), 0},
+      {DoubleVariant(-2147483649.0), 0},
+      {DoubleVariant(4294967297.0), 0},
+      {DoubleVariant(std::numeric_limits<double>::quiet_NaN()), 0},
+      {DoubleVariant(kInfinity), 0},
+      {DoubleVariant(-kInfinity), 0},
+      {DoubleVariant(std::numeric_limits<double>::denorm_min()), 0},
+      {BoolVariant(true), 0},
+      {NPVariant{}, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(VariantNumber(c.value), c.expected);
+  for (const Case& c : cases) {
+    EXPECT_EQ(VariantNumber(c.value), c.expected)
+        << c.value.type << " "
+        << (c.value.type == NPVariantType_Double ? c.value.value.doubleValue : 0);
+  }
   EXPECT_EQ(VariantText(StringVariant(std::string_view("a\0b", 3))), std::string("a\0b", 3));
   EXPECT_FALSE(VariantText(Int32Variant(1)).has_value());
 }

@@ -90,15 +90,17 @@ TEST_F(SamplePlugin, TheBrowserNoticesLeaksAndDoubleReleases) {
   table.memalloc(3);
 
   browser.ClosePage();
-  // The page's window is held by the plug-in's extra reference, the block was never freed;
-  // the kept script object is still the page's.
-  const auto leaks = browser.Leaks();
-  EXPECT_EQ(leaks.size(), 3u);
-  kept = ScriptValue();
-  table.releaseobject(window);
-  table.releaseobject(window);
-  EXPECT_EQ(browser.faults().size(), 3u);
+  // The block was never freed. The window the plug-in still holds and the script object the
+  // page keeps went with their instance, and the page's reference holds nothing now.
   EXPECT_EQ(browser.Leaks().size(), 1u);
+  kept = ScriptValue();
+  EXPECT_EQ(browser.faults().size(), 2u);
+  // Giving back the window after its instance ended is a fault, however late.
+  table.releaseobject(window);
+  ASSERT_EQ(browser.faults().size(), 3u);
+  EXPECT_NE(browser.faults().back().find("ended with its instance"), std::string::npos);
+  table.releaseobject(window);
+  EXPECT_EQ(browser.faults().size(), 4u);
 }
 
 }  // namespace

@@ -148,8 +148,9 @@ TEST_F(PluginCaptureTest, AChildVerificationCapturesAndAnnouncesOneResult) {
   const std::string feature = embed.Call("GetFeature")->AsText();
   EXPECT_GT(feature.size(), 16u);
   EXPECT_EQ(feature.find_first_not_of("0123456789ABCDEF"), std::string::npos);
-  embed.Call("SetHexFlg", {S::Int(1)});
-  embed.Call("SetFPVersion", {S::Int(0)});
+  // Some browsers pass every script number as a double: a whole one is that integer.
+  embed.Call("SetHexFlg", {S::Double(1)});
+  embed.Call("SetFPVersion", {S::Double(0)});
   EXPECT_EQ(embed.Call("GetFingerPrintData")->AsText(), feature);
   // The module's serial number as the driver hands it out, in upper case, and no longer.
   std::string serial = sim::kDefaultSerial;

@@ -113,22 +113,31 @@ TEST_F(PluginTest, CallsWithWrongArgumentsFailAndChangeNothing) {
   ExpectCleanPage();
 }
 
-TEST_F(PluginTest, ScriptObjectsOutliveTheirInstanceAndThenFailCleanly) {
-  PluginInstance& embed = browser.CreateInstance();
-  {
+// Most browsers deallocate an ended instance's objects whatever the page keeps; one that keeps
+// them lets the page call them, and each then answers as a dead object.
+TEST_F(PluginTest, ScriptObjectsOfAnEndedInstanceAnswerAsDeadObjects) {
+  for (const auto what : {EndedInstanceObjects::Deallocate, EndedInstanceObjects::Keep}) {
+    SCOPED_TRACE(what == EndedInstanceObjects::Keep ? "kept" : "deallocated");
+    browser.SetEndedInstanceObjects(what);
+    PluginInstance& embed = browser.CreateInstance();
     const S object = embed.Scriptable();
     const S pluginobj = *browser.Global("pluginobj");
     const S type = *embed.Get("PluginType");
     const S made = *browser.Construct(type);
     ASSERT_EQ(embed.Destroy(), fp::npapi::NPERR_NO_ERROR);
+    EXPECT_EQ(browser.Live(object) != nullptr, what == EndedInstanceObjects::Keep);
 
     for (const S* o : {&object, &pluginobj, &made}) {
-      EXPECT_FALSE(browser.Call(*o, "GetFingerPrintData"));
-      EXPECT_FALSE(browser.Call(*o, "ModifyFingerprint"));
+      EXPECT_FALSE(browser.HasMethod(*o, "ModifyFingerprint"));
+      EXPECT_FALSE(browser.HasProperty(*o, "bar"));
+      for (const char* method : {"GetFingerPrintData", "ModifyFingerprint", "SyncPassword"}) {
+        EXPECT_FALSE(browser.Call(*o, method)) << method;
+      }
+      EXPECT_FALSE(browser.Call(*o, "SetBrowserString", {S::Text("x")}));
+      EXPECT_FALSE(browser.CallDefault(*o));
+      EXPECT_FALSE(browser.Get(*o, "bar"));
       EXPECT_FALSE(browser.Get(*o, "PluginType"));
-      // What needs no instance still answers.
-      EXPECT_TRUE(browser.Call(*o, "SetBrowserString", {S::Text("x")}));
-      EXPECT_TRUE(browser.Get(*o, "bar"));
+      EXPECT_FALSE(browser.Set(*o, "CtrlType", S::Text("REGISTER")));
     }
     EXPECT_FALSE(browser.Construct(type));
   }

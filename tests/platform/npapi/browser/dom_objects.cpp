@@ -1,5 +1,6 @@
 #include "tests/platform/npapi/browser/dom_objects.h"
 
+#include <utility>
 #include <vector>
 
 namespace fp::testing::npapi {
@@ -21,8 +22,13 @@ ScriptArgs ArgsOf(const NPVariant* args, std::uint32_t count) {
 // Hands a value to the plug-in as the owner of the variant: a text in a block of the browser's
 // allocator, an object with a reference of its own.
 void Hand(const ScriptValue& value, NPVariant* out) {
-  *out = value.Borrow();
   TestBrowser& browser = TestBrowser::Current();
+  // An object ended with its instance reads as null, as a script's dead wrapper does.
+  if (value.type() == NPVariantType_Object && browser.Live(value) == nullptr) {
+    out->type = NPVariantType_Null;
+    return;
+  }
+  *out = value.Borrow();
   if (value.type() == NPVariantType_String) {
     auto* block =
         static_cast<char*>(browser.MemAlloc(static_cast<std::uint32_t>(value.AsText().size() + 1)));
@@ -108,6 +114,27 @@ bool DomWindow::Set(const std::string& name, const ScriptValue& value) {
   if (name == "document") return false;
   globals_[name] = value;
   return true;
+}
+
+DomWindowView::DomWindowView(NPObject* window)
+    : DomObject("page window of an instance"),
+      window_(static_cast<DomWindow*>(TestBrowser::Current().RetainObject(window))) {}
+
+void DomWindowView::Detach() {
+  if (window_) TestBrowser::Current().ReleaseObject(std::exchange(window_, nullptr));
+}
+
+bool DomWindowView::HasProperty(const std::string& name) const {
+  return window_ && window_->HasProperty(name);
+}
+
+std::optional<ScriptValue> DomWindowView::Get(const std::string& name) {
+  if (!window_) return std::nullopt;
+  return window_->Get(name);
+}
+
+bool DomWindowView::Set(const std::string& name, const ScriptValue& value) {
+  return window_ && window_->Set(name, value);
 }
 
 std::optional<ScriptValue> DomDocument::Invoke(const std::string& name, const ScriptArgs& args) {

@@ -51,6 +51,22 @@ class DomWindow : public DomObject {
   std::map<std::string, ScriptValue> globals_;
 };
 
+// The page's window as one plug-in instance holds it: browsers hand each instance an object of
+// its own for the window and end it with the instance. It reads and writes the window itself.
+class DomWindowView : public DomObject {
+ public:
+  // Holds a reference to `window` until it is detached or goes.
+  explicit DomWindowView(NPObject* window);
+  ~DomWindowView() override { Detach(); }
+  void Detach();
+  bool HasProperty(const std::string& name) const override;
+  std::optional<ScriptValue> Get(const std::string& name) override;
+  bool Set(const std::string& name, const ScriptValue& value) override;
+
+ private:
+  DomWindow* window_;
+};
+
 // The document: createEvent("HTMLEvents") makes an event.
 class DomDocument : public DomObject {
  public:

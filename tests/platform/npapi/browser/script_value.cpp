@@ -47,6 +47,7 @@ ScriptValue ScriptValue::Object(NPObject* object) {
   ScriptValue v;
   v.type_ = NPVariantType_Object;
   v.object_ = TestBrowser::Current().RetainObject(object);
+  v.serial_ = TestBrowser::Current().SerialOf(object);
   return v;
 }
 
@@ -77,7 +78,10 @@ ScriptValue::ScriptValue(const ScriptValue& other)
       int_(other.int_),
       double_(other.double_),
       text_(other.text_),
-      object_(other.object_ ? TestBrowser::Current().RetainObject(other.object_) : nullptr) {}
+      object_(other.object_),
+      serial_(other.serial_) {
+  if (object_) TestBrowser::Current().RetainPageReference(object_, serial_);
+}
 
 ScriptValue& ScriptValue::operator=(const ScriptValue& other) {
   if (this != &other) *this = ScriptValue(other);
@@ -90,7 +94,8 @@ ScriptValue::ScriptValue(ScriptValue&& other) noexcept
       int_(other.int_),
       double_(other.double_),
       text_(std::move(other.text_)),
-      object_(std::exchange(other.object_, nullptr)) {
+      object_(std::exchange(other.object_, nullptr)),
+      serial_(std::exchange(other.serial_, 0)) {
   other.type_ = NPVariantType_Void;
 }
 
@@ -103,6 +108,7 @@ ScriptValue& ScriptValue::operator=(ScriptValue&& other) noexcept {
     double_ = other.double_;
     text_ = std::move(other.text_);
     object_ = std::exchange(other.object_, nullptr);
+    serial_ = std::exchange(other.serial_, 0);
   }
   return *this;
 }
@@ -110,7 +116,10 @@ ScriptValue& ScriptValue::operator=(ScriptValue&& other) noexcept {
 ScriptValue::~ScriptValue() { Clear(); }
 
 void ScriptValue::Clear() noexcept {
-  if (object_) TestBrowser::Current().ReleaseObject(std::exchange(object_, nullptr));
+  if (object_) {
+    TestBrowser::Current().ReleasePageReference(std::exchange(object_, nullptr), serial_);
+  }
+  serial_ = 0;
   type_ = NPVariantType_Void;
 }
 

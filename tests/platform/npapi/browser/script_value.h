@@ -1,5 +1,6 @@
 // A script value as the test page holds it: texts are copied, objects keep a reference of their
-// own, given back through the browser when the value goes.
+// own, given back through the browser when the value goes. A value whose object the browser
+// ended with its instance holds nothing more: it reads as that object, and no call reaches it.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,8 @@ class ScriptValue {
   double AsDouble() const noexcept { return double_; }
   const std::string& AsText() const noexcept { return text_; }
   NPObject* AsObject() const noexcept { return object_; }
+  // The browser's serial number of the object when the value took it.
+  std::uint64_t serial() const noexcept { return serial_; }
 
   // A variant that borrows this value's text or object, for passing as an argument.
   NPVariant Borrow() const noexcept;
@@ -52,6 +55,7 @@ class ScriptValue {
   double double_ = 0;
   std::string text_;
   NPObject* object_ = nullptr;
+  std::uint64_t serial_ = 0;
 };
 
 using ScriptArgs = std::vector<ScriptValue>;

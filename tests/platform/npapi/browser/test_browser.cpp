@@ -36,7 +36,7 @@ void __cdecl ReleaseObjectEntry(NPObject* object) { B().ReleaseObject(object); }
 
 bool CheckObject(NPObject* object, const char* function) {
   if (object && B().Alive(object)) return true;
-  B().Fault(std::string(function) + " on an object that is not alive");
+  B().Fault(std::string(function) + " on an object that " + B().NotAliveReason(object));
   return false;
 }
 
@@ -204,9 +204,10 @@ NPError PluginInstance::Destroy() {
     DestroyWindow(window_);
     window_ = nullptr;
   }
-  // The element goes with the instance; what the page still holds of the script object stays.
+  // The element goes with the instance, and so does every script object made for it.
   scriptable_ = ScriptValue();
   if (element_) browser_.ReleaseObject(std::exchange(element_, nullptr));
+  browser_.EndObjectsOf(&npp_);
   return result;
 }
 
@@ -247,6 +248,7 @@ void TestBrowser::NewPage() {
 TestBrowser::~TestBrowser() {
   Unload();
   instances_.clear();
+  for (NPObject* window : endedWindows_) DomClass()->deallocate(window);
   if (page_) DestroyWindow(page_);
   OleUninitialize();
   g_current = nullptr;
@@ -321,8 +323,8 @@ std::optional<ScriptValue> TestBrowser::Global(const std::string& name) {
 
 std::optional<ScriptValue> TestBrowser::Call(const ScriptValue& object, const char* method,
                                              const ScriptArgs& args) {
-  NPObject* o = object.AsObject();
-  if (!o || !Alive(o)) return std::nullopt;
+  NPObject* o = Live(object);
+  if (!o) return std::nullopt;
   const NPIdentifier id = Identifier(method);
   if (!o->_class->hasMethod || !o->_class->hasMethod(o, id) || !o->_class->invoke) {
     return std::nullopt;
@@ -336,8 +338,8 @@ std::optional<ScriptValue> TestBrowser::Call(const ScriptValue& object, const ch
 
 std::optional<ScriptValue> TestBrowser::CallDefault(const ScriptValue& object,
                                                     const ScriptArgs& args) {
-  NPObject* o = object.AsObject();
-  if (!o || !Alive(o) || !o->_class->invokeDefault) return std::nullopt;
+  NPObject* o = Live(object);
+  if (!o || !o->_class->invokeDefault) return std::nullopt;
   std::vector<NPVariant> values = Borrow(args);
   return RunScript("a call of the object", [&](NPVariant* result) {
     return o->_class->invokeDefault(o, values.data(), static_cast<std::uint32_t>(values.size()),
@@ -347,8 +349,8 @@ std::optional<ScriptValue> TestBrowser::CallDefault(const ScriptValue& object,
 
 std::optional<ScriptValue> TestBrowser::Construct(const ScriptValue& object,
                                                   const ScriptArgs& args) {
-  NPObject* o = object.AsObject();
-  if (!o || !Alive(o) || o->_class->structVersion < 2 || !o->_class->construct) {
+  NPObject* o = Live(object);
+  if (!o || o->_class->structVersion < 2 || !o->_class->construct) {
     return std::nullopt;
   }
   std::vector<NPVariant> values = Borrow(args);
@@ -359,8 +361,8 @@ std::optional<ScriptValue> TestBrowser::Construct(const ScriptValue& object,
 }
 
 std::optional<ScriptValue> TestBrowser::Get(const ScriptValue& object, const char* property) {
-  NPObject* o = object.AsObject();
-  if (!o || !Alive(o)) return std::nullopt;
+  NPObject* o = Live(object);
+  if (!o) return std::nullopt;
   const NPIdentifier id = Identifier(property);
   if (!o->_class->hasProperty || !o->_class->hasProperty(o, id) || !o->_class->getProperty) {
     return std::nullopt;
@@ -370,20 +372,20 @@ std::optional<ScriptValue> TestBrowser::Get(const ScriptValue& object, const cha
 }
 
 bool TestBrowser::Set(const ScriptValue& object, const char* property, const ScriptValue& value) {
-  NPObject* o = object.AsObject();
-  if (!o || !Alive(o) || !o->_class->setProperty) return false;
+  NPObject* o = Live(object);
+  if (!o || !o->_class->setProperty) return false;
   const NPVariant v = value.Borrow();
   return o->_class->setProperty(o, Identifier(property), &v);
 }
 
 bool TestBrowser::HasMethod(const ScriptValue& object, const char* method) {
-  NPObject* o = object.AsObject();
-  return o && Alive(o) && o->_class->hasMethod && o->_class->hasMethod(o, Identifier(method));
+  NPObject* o = Live(object);
+  return o && o->_class->hasMethod && o->_class->hasMethod(o, Identifier(method));
 }
 
 bool TestBrowser::HasProperty(const ScriptValue& object, const char* property) {
-  NPObject* o = object.AsObject();
-  return o && Alive(o) && o->_class->hasProperty && o->_class->hasProperty(o, Identifier(property));
+  NPObject* o = Live(object);
+  return o && o->_class->hasProperty && o->_class->hasProperty(o, Identifier(property));
 }
 
 void TestBrowser::ClosePage() {
@@ -397,7 +399,7 @@ void TestBrowser::ClosePage() {
 
 std::vector<std::string> TestBrowser::Leaks() const {
   std::vector<std::string> leaks;
-  for (NPObject* object : objects_) {
+  for (const auto& [object, booking] : objects_) {
     const std::string kind = object->_class == DomClass() ? static_cast<DomObject*>(object)->kind()
                                                           : std::string("plug-in object");
     leaks.push_back(kind + " with " + std::to_string(object->referenceCount) + " references");
@@ -410,7 +412,7 @@ std::vector<std::string> TestBrowser::Leaks() const {
 
 std::size_t TestBrowser::LiveObjectsOf(const NPClass* objectClass) const {
   std::size_t count = 0;
-  for (NPObject* object : objects_) count += object->_class == objectClass;
+  for (const auto& [object, booking] : objects_) count += object->_class == objectClass;
   return count;
 }
 
@@ -451,14 +453,24 @@ NPObject* TestBrowser::CreateObject(NPP npp, NPClass* objectClass) {
   if (object == nullptr) return nullptr;
   object->_class = objectClass;
   object->referenceCount = 1;
-  objects_.insert(object);
+  Book(object, npp);
   return object;
+}
+
+void TestBrowser::Book(NPObject* object, NPP owner) {
+  objects_[object] = Booking{nextSerial_++, owner};
+  ended_.erase(object);
+}
+
+std::string TestBrowser::NotAliveReason(const NPObject* object) const {
+  if (ended_.count(const_cast<NPObject*>(object))) return "ended with its instance";
+  return "is not alive (released twice?)";
 }
 
 NPObject* TestBrowser::RetainObject(NPObject* object) {
   if (object == nullptr) return nullptr;
   if (!Alive(object)) {
-    Fault("NPN_RetainObject of an object that is not alive");
+    Fault("NPN_RetainObject of an object that " + NotAliveReason(object));
     return object;
   }
   ++object->referenceCount;
@@ -468,11 +480,12 @@ NPObject* TestBrowser::RetainObject(NPObject* object) {
 void TestBrowser::ReleaseObject(NPObject* object) {
   if (object == nullptr) return;
   if (!Alive(object)) {
-    Fault("NPN_ReleaseObject of an object that is not alive (released twice?)");
+    Fault("NPN_ReleaseObject of an object that " + NotAliveReason(object));
     return;
   }
   if (--object->referenceCount > 0) return;
   objects_.erase(object);
+  std::erase_if(windowViews_, [&](const auto& view) { return view.second == object; });
   if (object->_class->deallocate) {
     object->_class->deallocate(object);
   } else {
@@ -493,15 +506,82 @@ void TestBrowser::ReleaseVariantValue(NPVariant* value) {
 
 NPError TestBrowser::GetValue(NPP npp, int variable, void* value) {
   if (!CheckInstance(npp, "NPN_GetValue") || value == nullptr) return NPERR_GENERIC_ERROR;
-  NPObject* object = nullptr;
   if (variable == NPNVWindowNPObject) {
-    object = window_;
-  } else if (variable == NPNVPluginElementNPObject) {
+    NPObject* view = WindowFor(npp);
+    *static_cast<NPObject**>(value) = view;
+    return view ? NPERR_NO_ERROR : NPERR_GENERIC_ERROR;
+  }
+  NPObject* object = nullptr;
+  if (variable == NPNVPluginElementNPObject) {
     object = static_cast<PluginInstance*>(npp->ndata)->element_;
   }
   if (object == nullptr) return NPERR_GENERIC_ERROR;
   *static_cast<NPObject**>(value) = RetainObject(object);
   return NPERR_NO_ERROR;
+}
+
+NPObject* TestBrowser::WindowFor(NPP npp) {
+  if (window_ == nullptr) return nullptr;
+  auto found = windowViews_.find(npp);
+  if (found != windowViews_.end()) return RetainObject(found->second);
+  auto* view = new DomWindowView(window_);
+  Book(view, npp);
+  windowViews_[npp] = view;
+  return view;
+}
+
+void TestBrowser::EndObjectsOf(NPP npp) {
+  std::vector<NPObject*> ending;
+  for (auto& [object, booking] : objects_) {
+    if (booking.owner != npp) continue;
+    ending.push_back(object);
+    if (endedObjects_ == EndedInstanceObjects::Keep) booking.owner = nullptr;
+  }
+  windowViews_.erase(npp);
+  if (endedObjects_ == EndedInstanceObjects::Keep) return;
+  // Every object is told first, then each goes whatever its count.
+  for (NPObject* object : ending) {
+    if (Alive(object) && object->_class->invalidate) object->_class->invalidate(object);
+  }
+  for (NPObject* object : ending) {
+    // One that went meanwhile, its address perhaps taken by another's object, is left alone.
+    auto booked = objects_.find(object);
+    if (booked == objects_.end() || booked->second.owner != npp) continue;
+    objects_.erase(booked);
+    ended_.insert(object);
+    if (object->_class == DomClass()) {
+      // The browser's own view of the window: its memory stays booked as ended.
+      if (auto* view = dynamic_cast<DomWindowView*>(static_cast<DomObject*>(object))) {
+        view->Detach();
+      }
+      endedWindows_.push_back(object);
+    } else if (object->_class->deallocate) {
+      object->_class->deallocate(object);
+    } else {
+      std::free(object);
+    }
+  }
+}
+
+std::uint64_t TestBrowser::SerialOf(const NPObject* object) const {
+  auto found = objects_.find(const_cast<NPObject*>(object));
+  return found == objects_.end() ? 0 : found->second.serial;
+}
+
+bool TestBrowser::Alive(const NPObject* object, std::uint64_t serial) const {
+  return object && serial != 0 && SerialOf(object) == serial;
+}
+
+NPObject* TestBrowser::Live(const ScriptValue& value) const {
+  return Alive(value.AsObject(), value.serial()) ? value.AsObject() : nullptr;
+}
+
+void TestBrowser::RetainPageReference(NPObject* object, std::uint64_t serial) {
+  if (Alive(object, serial)) RetainObject(object);
+}
+
+void TestBrowser::ReleasePageReference(NPObject* object, std::uint64_t serial) {
+  if (Alive(object, serial)) ReleaseObject(object);
 }
 
 bool TestBrowser::CheckInstance(NPP npp, const char* function) {

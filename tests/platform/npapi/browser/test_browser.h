@@ -2,6 +2,8 @@
 // table, shows a page with a window, a document and one element per plug-in instance, lets the
 // test drive each instance's script object like a page script, and keeps books on every object,
 // memory block and identifier it hands out, so a leaked or twice-released one is reported.
+// Once NPP_Destroy has returned it deallocates every script object of that instance, as
+// browsers do, so that a plug-in that still uses or releases one is reported too.
 // One browser per process at a time; everything runs on the thread that made it.
 #pragma once
 
@@ -43,6 +45,11 @@ using Parameters = std::vector<std::pair<std::string, std::string>>;
 class TestBrowser;
 class DomElement;
 
+// What the browser does with an instance's script objects once NPP_Destroy has returned:
+// deallocate every one still alive whatever its count, as most browsers do (the default); or
+// keep them, dropping only its own references, so that what the page holds still reaches them.
+enum class EndedInstanceObjects { Deallocate, Keep };
+
 // One plug-in element of the page.
 class PluginInstance {
  public:
@@ -75,8 +82,8 @@ class PluginInstance {
   const std::vector<DomEvent>& events() const noexcept { return events_; }
   void OnEvent(std::function<void(const DomEvent&)> handler) { handler_ = std::move(handler); }
 
-  // Ends the instance (NPP_Destroy), then drops the element and its script object; answers the
-  // plug-in's code. A second call answers 0 and does nothing.
+  // Ends the instance (NPP_Destroy), then drops the element and its script object and ends the
+  // instance's objects; answers the plug-in's code. A second call answers 0 and does nothing.
   NPError Destroy();
 
  private:
@@ -143,7 +150,9 @@ class TestBrowser {
   // Closes the page and opens an empty one, as a browser does on navigating: the instances
   // and their elements are gone, the library stays loaded.
   void NewPage();
-  // Misuse seen so far: a release or free of what is not alive, a call for an ended instance.
+  void SetEndedInstanceObjects(EndedInstanceObjects what) noexcept { endedObjects_ = what; }
+  // Misuse seen so far: a release or free of what is not alive (an object of an ended instance
+  // included), a call for an ended instance.
   const std::vector<std::string>& faults() const noexcept { return faults_; }
   // What is still alive of what the plug-in was given or made: objects (with their class and
   // count) and memory blocks. Meaningful after ClosePage.
@@ -160,19 +169,40 @@ class TestBrowser {
   void MemFree(void* block);
   NPObject* CreateObject(NPP npp, NPClass* objectClass);
   // Books an object the browser made itself (count 1, owned by the caller).
-  void Adopt(NPObject* object) { objects_.insert(object); }
+  void Adopt(NPObject* object) { Book(object, nullptr); }
   NPObject* RetainObject(NPObject* object);
   void ReleaseObject(NPObject* object);
   void ReleaseVariantValue(NPVariant* value);
   NPError GetValue(NPP npp, int variable, void* value);
   bool Alive(const NPObject* object) const { return objects_.count(const_cast<NPObject*>(object)); }
+  // The page's references: a value names its object with the serial number the object was
+  // booked under, so that a reference to an object the browser has ended with its instance
+  // holds nothing, even once a new object has taken its address.
+  std::uint64_t SerialOf(const NPObject* object) const;
+  bool Alive(const NPObject* object, std::uint64_t serial) const;
+  // The object of a page's value while it is alive; null for any other value.
+  NPObject* Live(const ScriptValue& value) const;
+  void RetainPageReference(NPObject* object, std::uint64_t serial);
+  void ReleasePageReference(NPObject* object, std::uint64_t serial);
+  // Why `object` cannot be used, for a fault text.
+  std::string NotAliveReason(const NPObject* object) const;
   bool CheckInstance(NPP npp, const char* function);
   void Fault(std::string text) { faults_.push_back(std::move(text)); }
   HWND page() const noexcept { return page_; }
 
  private:
+  friend class PluginInstance;
+  struct Booking {
+    std::uint64_t serial;
+    NPP owner;  // the instance it was made for; null for the page's own
+  };
   void InitialiseTable();
   void MakePageObjects();
+  void Book(NPObject* object, NPP owner);
+  // The page's window as `npp` sees it: one object per instance, made on its first request.
+  NPObject* WindowFor(NPP npp);
+  // After NPP_Destroy: deallocates (or, when kept, disowns) every object made for `npp`.
+  void EndObjectsOf(NPP npp);
 
   HMODULE library_ = nullptr;
   std::string mimeType_;
@@ -182,7 +212,14 @@ class TestBrowser {
   NPNetscapeFuncs functions_{};
   std::map<std::string, std::unique_ptr<std::string>> identifiers_;
   std::map<void*, std::uint32_t> blocks_;
-  std::set<NPObject*> objects_;
+  std::map<NPObject*, Booking> objects_;
+  std::uint64_t nextSerial_ = 1;
+  // Objects ended with their instance, until a new object takes the address; the browser's
+  // own among them keep their memory until the browser goes, so a late use is always seen.
+  std::set<NPObject*> ended_;
+  std::vector<NPObject*> endedWindows_;
+  std::map<NPP, NPObject*> windowViews_;
+  EndedInstanceObjects endedObjects_ = EndedInstanceObjects::Deallocate;
   std::vector<std::string> faults_;
   std::list<std::unique_ptr<PluginInstance>> instances_;
   HWND page_ = nullptr;
