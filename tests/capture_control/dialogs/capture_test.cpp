@@ -370,6 +370,29 @@ TEST_F(CaptureTest, TheEnrolmentPopupCancelledAndShownAgainAgreesWithItsResult) 
   EXPECT_EQ(dialog.m_FingerInfo[1].bHasData, 0);
 }
 
+TEST_F(CaptureTest, AnEnrolmentPopupShownAgainForgetsThatItsDeviceWasReady) {
+  core.mode = REGISTER_POPUP;
+  CPopupDlg popup(host.hwnd());
+  core.popup = &popup;
+  RegDlg dialog(&control);
+  dialog.m_pCore = &core;
+  popup.m_nMode = REGISTER_POPUP;
+  popup.m_pRegDlg = &dialog;
+  popup.m_pCore = &core;
+  const auto readiness = [&](bool& ready) {
+    return [&](CPopupDlg& running) {
+      ready = dialog.m_bDeviceReady;
+      ::PostMessageW(running.hwnd(), WM_COMMAND, IDCANCEL, 0);
+    };
+  };
+  bool ready = false;
+  ASSERT_EQ(RunPopup(popup, readiness(ready)), IDCANCEL);
+  EXPECT_TRUE(ready);
+  ASSERT_TRUE(sim::SetFault(sim::Fault::FailOpen));
+  ASSERT_EQ(RunPopup(popup, readiness(ready)), IDCANCEL);
+  EXPECT_FALSE(ready) << "the second showing never opened the sensor";
+}
+
 TEST_F(CaptureTest, TheVerificationPopupCancelsByItsCloseBoxAndEndsWithAFeature) {
   core.mode = VERIFY_POPUP;
   core.algorithmCode = L"0";  // "1" would pick an engine this server does not carry
