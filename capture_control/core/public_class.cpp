@@ -185,9 +185,8 @@ short CPublicClass::SetFPPackInfo(std::string_view userId, short mode) {
   if (!popup) return kDone;
   const std::wstring shown = win32::ToWide(userId, win32::ThreadAnsiCodePage());
   const int checked = CheckShownUserId(shown);
-  m_pPopupDlg->m_strUserLabel = checked == kUserIdAccepted
-                                    ? dialogs::LoadText(IDS_POPUP_USER_LABEL) + shown
-                                    : std::wstring();
+  m_pPopupDlg->m_strUserLabel =
+      checked == kUserIdAccepted ? dialogs::LoadText(IDS_POPUP_USER_LABEL) + shown : std::wstring();
   return checked == kUserIdAccepted ? kDone : static_cast<short>(checked);
 }
 

@@ -10,7 +10,8 @@ namespace fp {
 namespace {
 
 TEST(UserId, ASemicolonShiftsItemsWhateverElseTheIdHolds) {
-  for (const std::string& id : {std::string("abc;1;"), std::string(";"), std::string(30, 'a') + ";"}) {
+  for (const std::string& id :
+       {std::string("abc;1;"), std::string(";"), std::string(30, 'a') + ";"}) {
     EXPECT_TRUE(UserIdShiftsItems(id)) << id;
   }
   for (const std::string& id :
