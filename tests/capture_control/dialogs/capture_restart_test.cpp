@@ -44,7 +44,7 @@ std::wstring PressPrompt(int press) {
          LoadText(IDS_PRESS_PROMPT_AFTER);
 }
 
-class CaptureRestartTest : public ::testing::Test {
+class CaptureRestartTest : public ::testing::Test, protected FakeOwners {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
@@ -55,7 +55,6 @@ class CaptureRestartTest : public ::testing::Test {
                                                        &kInterface, 0x173F, 0x0100));
     ASSERT_TRUE(registration->written());
     ASSERT_TRUE(fp::testing::SetDevicePresent(kInterface, 0x173F, 0x0100, 4, true));
-    control.core = &core;
   }
   void TearDown() override {
     fp::testing::SetDevicePresent(kInterface, 0x173F, 0x0100, 4, false);
@@ -64,23 +63,6 @@ class CaptureRestartTest : public ::testing::Test {
     ::CoUninitialize();
   }
 
-  std::unique_ptr<RegDlg> MakeRegDlg() {
-    auto dialog = std::make_unique<RegDlg>(&control);
-    dialog->m_pCore = &core;
-    dialog->m_ParMsghWnd = host.hwnd();
-    dialog->m_pShowFinger->m_bParamsValid = 1;
-    EXPECT_TRUE(dialog->Create(host.hwnd()));
-    ::ShowWindow(dialog->hwnd(), SW_SHOW);
-    return dialog;
-  }
-  std::unique_ptr<VerifyDlg> MakeVerifyDlg() {
-    core.mode = VERIFY;
-    auto dialog = std::make_unique<VerifyDlg>(&control);
-    dialog->m_pCore = &core;
-    dialog->m_hHostWnd = host.hwnd();
-    EXPECT_TRUE(dialog->Create(host.hwnd()));
-    return dialog;
-  }
   void SelectFinger(RegDlg& dialog, int finger) {
     ::SendMessageW(dialog.hwnd(), WM_FP_SELECT_FINGER, static_cast<WPARAM>(finger), 0);
   }
@@ -98,9 +80,6 @@ class CaptureRestartTest : public ::testing::Test {
   int Templates() const { return host.Count(WM_FP_GOT_TEMPLATE); }
 
   std::optional<fp::testing::ScopedRegistration> registration;
-  RecordingWindow host;
-  FakeCore core;
-  FakeControl control;
 };
 
 TEST_F(CaptureRestartTest, AFingerSelectedWhileAnotherIsCapturedStartsFromPressOne) {
@@ -171,6 +150,7 @@ TEST_F(CaptureRestartTest, ThePromptAfterABadPressIsDroppedOnceItsCaptureHasEnde
 }
 
 TEST_F(CaptureRestartTest, AnOversizedImageWhoseFeatureNeverCameRefusesNoLaterFeature) {
+  core.mode = VERIFY;
   auto dialog = MakeVerifyDlg();
   ASSERT_TRUE(dialog->m_bOpened);
   ASSERT_EQ(dialog->BeginGather(), 1);
@@ -183,6 +163,7 @@ TEST_F(CaptureRestartTest, AnOversizedImageWhoseFeatureNeverCameRefusesNoLaterFe
 }
 
 TEST_F(CaptureRestartTest, AGatheringStoppedAfterARefusedFeatureIsNotStartedAgain) {
+  core.mode = VERIFY;
   auto dialog = MakeVerifyDlg();
   ASSERT_TRUE(dialog->m_bOpened);
   ASSERT_EQ(dialog->BeginGather(), 1);
