@@ -372,7 +372,6 @@ void RegDlg::FingerPrintState(const std::uint8_t* image, int width, int height, 
   }
   if (!accepted) {
     ::PostMessageW(self, WM_FP_CAPTURE_PRESS, MAKEWPARAM(pressNumber, 0), capture);
-    PostPopupStatus(popupWindow_, IDS_BAD_IMAGE);
     std::this_thread::sleep_for(kBadPressPause);
     ::PostMessageW(self, WM_FP_CAPTURE_PROMPT, pressNumber, capture);
     PostPopupStatus(popupWindow_, 0);
@@ -383,7 +382,8 @@ void RegDlg::FingerPrintState(const std::uint8_t* image, int width, int height, 
   ::PostMessageW(self, WM_FP_CAPTURE_PRESS, MAKEWPARAM(pressNumber, 1), capture);
 }
 
-// A press of the running capture reaches the press panel; one of an ended capture is dropped.
+// A press of the running capture reaches the press panel and the popup's status line; one of an
+// ended capture is dropped.
 void RegDlg::OnCapturePress(int press, bool good) {
   const HWND panel = m_pGatherFinger->hwnd();
   if (good) {
@@ -394,6 +394,10 @@ void RegDlg::OnCapturePress(int press, bool good) {
   ::SendMessageW(panel, WM_FP_GATHER_STEP, static_cast<WPARAM>(press), -1);
   OnShowString(IDS_BAD_IMAGE);
   ::SendMessageW(panel, WM_FP_GATHER_REDRAW, 0, 0);
+  // At once, so that the capture thread's clearing after the pause comes after it.
+  if (const HWND popup = popupWindow_.load()) {
+    ::SendMessageW(popup, WM_FP_POPUP_STATUS, IDS_BAD_IMAGE, 0);
+  }
 }
 
 void RegDlg::TemplateCallback(const std::uint8_t* data, int size, int presses, int features,

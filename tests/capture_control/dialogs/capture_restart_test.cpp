@@ -13,12 +13,14 @@
 
 #include "capture_control/dialogs/control_ids.h"
 #include "capture_control/dialogs/dialog_messages.h"
+#include "capture_control/dialogs/popup_dlg.h"
 #include "capture_control/dialogs/reg_dlg.h"
 #include "capture_control/dialogs/string_ids.h"
 #include "capture_control/dialogs/texts.h"
 #include "capture_control/dialogs/verify_dlg.h"
 #include "tests/api_server/test_sensor/test_sensor.h"
 #include "tests/capture_control/dialogs/dialog_fakes.h"
+#include "tests/capture_control/dialogs/dialog_test_support.h"
 #include "tests/printgen/print_generator.h"
 #include "tests/support/present_device.h"
 #include "tests/testing/message_pump.h"
@@ -147,6 +149,40 @@ TEST_F(CaptureRestartTest, ThePromptAfterABadPressIsDroppedOnceItsCaptureHasEnde
   PumpPending();
   EXPECT_EQ(panel.m_strMessage, PressPrompt(1));
   EXPECT_EQ(panel.ItemText(IDC_GATHER_STATUS), PressPrompt(1));
+}
+
+TEST_F(CaptureRestartTest, ThePopupShowsABadPressOnlyWhileItsCaptureRuns) {
+  CPopupDlg popup(host.hwnd());
+  RegDlg dialog(&control);
+  HostInPopup(REGISTER_POPUP, popup, dialog);
+  dialog.m_pShowFinger->m_bParamsValid = 1;
+  const std::wstring badImage = LoadText(IDS_BAD_IMAGE);
+  // Handles what is queued one message at a time; true when the popup's status line showed the
+  // bad press after any of them.
+  const auto showsBadImage = [&] {
+    bool shown = false;
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+      shown = shown || popup.ItemText(IDC_POPUP_STATUS) == badImage;
+    }
+    return shown;
+  };
+  EXPECT_EQ(RunPopup(popup,
+                     [&](CPopupDlg& running) {
+                       EXPECT_TRUE(dialog.m_bOpened);
+                       SelectFinger(dialog, 3);
+                       PumpPending();
+                       Press(76, 0, 256, 288, kBadState);
+                       EXPECT_TRUE(showsBadImage());
+                       // Return is clicked before the next bad press is handled.
+                       Press(76, 1, 256, 288, kBadState);
+                       ::SendMessageW(dialog.hwnd(), WM_FP_STOP_TEMPLATE, 3, -1);
+                       EXPECT_FALSE(showsBadImage());
+                       ::PostMessageW(running.hwnd(), WM_COMMAND, IDCANCEL, 0);
+                     }),
+            IDCANCEL);
 }
 
 TEST_F(CaptureRestartTest, AnOversizedImageWhoseFeatureNeverCameRefusesNoLaterFeature) {
