@@ -174,15 +174,19 @@ short CPublicClass::SetAgentInfo(std::string_view agentHex) {
 short CPublicClass::SetFPPackInfo(std::string_view userId, short mode) {
   m_nAuthenMode = mode;
   const bool popup = InPopupMode() && m_pPopupDlg;
-  const int checked = CheckUserId(userId, popup);
-  // An id with a ";" would shift the items of the packages: it is not kept.
-  m_strAuthenID = checked == kUserIdBadCharacter ? std::string() : std::string(userId);
-  if (popup) {
-    m_pPopupDlg->m_strUserLabel = checked == kUserIdAccepted
-                                      ? dialogs::LoadText(IDS_POPUP_USER_LABEL) +
-                                            win32::ToWide(userId, win32::ThreadAnsiCodePage())
-                                      : std::wstring();
+  // An id with a ";" would shift the items of the packages: it is not kept. Any other id is,
+  // also when the popup refuses to show it.
+  if (UserIdShiftsItems(userId)) {
+    m_strAuthenID.clear();
+    if (popup) m_pPopupDlg->m_strUserLabel.clear();
+    return ERR_USER_ID_CHAR;
   }
+  m_strAuthenID = userId;
+  if (!popup) return kDone;
+  const std::wstring shown = win32::ToWide(userId, win32::ThreadAnsiCodePage());
+  const int checked = CheckShownUserId(shown);
+  m_pPopupDlg->m_strUserLabel =
+      checked == kUserIdAccepted ? dialogs::LoadText(IDS_POPUP_USER_LABEL) + shown : std::wstring();
   return checked == kUserIdAccepted ? kDone : static_cast<short>(checked);
 }
 

@@ -30,5 +30,10 @@ inline constexpr UINT WM_FP_RESTART_CAPTURE = WM_USER + 6003;  // wParam capture
 inline constexpr UINT WM_FP_IMAGE_ERROR = WM_USER + 6004;      // verification: wParam string id,
                                                                // lParam 1 to keep 4 characters
 inline constexpr UINT WM_FP_POPUP_READY = WM_USER + 6005;      // popup: the hosted dialog is up
+inline constexpr UINT WM_FP_CAPTURE_PROMPT = WM_USER + 6006;   // enrolment: wParam press 1 to 6,
+                                                               // lParam capture number
+inline constexpr UINT WM_FP_CAPTURE_PRESS = WM_USER + 6007;    // enrolment: wParam press 1 to 6
+                                                               // and 1 good (high word), lParam
+                                                               // capture number
 
 }  // namespace fp::dialogs

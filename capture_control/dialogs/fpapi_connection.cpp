@@ -209,9 +209,10 @@ void FpapiConnection::StartGetFeature() {
   if (object_) object_->StartGetFeature(&result);
 }
 
-void FpapiConnection::StopGetFeature() {
+short FpapiConnection::StopGetFeature() {
   SHORT result = 0;
   if (object_) object_->StopGetFeature(&result);
+  return result;
 }
 
 void FpapiConnection::StartGetTemplate() {

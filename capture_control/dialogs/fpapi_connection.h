@@ -84,7 +84,7 @@ class FpapiConnection {
   std::wstring DeviceSN();
   std::wstring DeviceAID();
   void StartGetFeature();
-  void StopGetFeature();
+  short StopGetFeature();  // the server's answer
   void StartGetTemplate();
   void StopGetTemplate();
 

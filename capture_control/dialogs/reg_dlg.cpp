@@ -69,6 +69,7 @@ BOOL RegDlg::OnInitDialog() {
   m_bOpened = false;
   m_bMultiInstance = false;
   m_bFPAPIReady = false;
+  m_bDeviceReady = false;
   capturing_ = false;
 
   const bool panels = m_pShowFinger->Create(self) && m_pGatherFinger->Create(self);
@@ -315,10 +316,14 @@ void RegDlg::StartCapture(int finger) {
   ++captureNumber_;
   boundFinger_ = finger;
   capturing_ = true;
+  // A capture that still runs is stopped first, else the server goes on counting its presses
+  // and merges them with this finger's. Once the stop returns, no handler of it runs any more.
+  m_spObj.StopGetTemplate();
   // The images of an earlier finger are never handed out for this one.
   pendingCombo_ = 0;
   m_nComboNumber = 0;
   for (auto& bmp : m_ComboBmp) std::fill(bmp.begin(), bmp.end(), std::uint8_t{0});
+  for (auto& bmp : m_StepBmp) std::fill(bmp.begin(), bmp.end(), std::uint8_t{0});
   UpdatePostTargets();
 
   m_pGatherFinger->Restart();
@@ -352,9 +357,9 @@ void RegDlg::FingerPrintState(const std::uint8_t* image, int width, int height, 
   m_nImgWidth = width;
   m_nImgHeight = height;
   const HWND self = selfWindow_.load();
-  const HWND press = pressWindow_.load();
-  if (self == nullptr || press == nullptr || step < 0 || step > 5) return;
+  if (self == nullptr || pressWindow_.load() == nullptr || step < 0 || step > 5) return;
   const auto pressNumber = static_cast<WPARAM>(step + 1);
+  const unsigned capture = captureNumber_.load();
   bool accepted = state == 0;
   if (accepted) {
     // An image that does not fit its buffer is stored nowhere: a bad press, captured again.
@@ -362,23 +367,37 @@ void RegDlg::FingerPrintState(const std::uint8_t* image, int width, int height, 
                BuildGrayBmp(width, height, std::span(image, GrayPixelCount(width, height)),
                             m_StepBmp[step], true);
     if (!accepted) {
-      ::PostMessageW(self, WM_FP_RESTART_CAPTURE, captureNumber_.load(), 0);
+      ::PostMessageW(self, WM_FP_RESTART_CAPTURE, capture, 0);
     }
   }
   if (!accepted) {
-    ::PostMessageW(press, WM_FP_GATHER_STEP, pressNumber, -1);
-    ::PostMessageW(self, WM_FP_SHOW_STRING, IDS_BAD_IMAGE, 0);
-    ::PostMessageW(press, WM_FP_GATHER_REDRAW, 0, 0);
-    PostPopupStatus(popupWindow_, IDS_BAD_IMAGE);
+    ::PostMessageW(self, WM_FP_CAPTURE_PRESS, MAKEWPARAM(pressNumber, 0), capture);
     std::this_thread::sleep_for(kBadPressPause);
-    ::PostMessageW(press, WM_FP_PRESS_PROMPT, pressNumber, 0);
+    ::PostMessageW(self, WM_FP_CAPTURE_PROMPT, pressNumber, capture);
     PostPopupStatus(popupWindow_, 0);
     return;
   }
   PostPopupStatus(popupWindow_, 0);
   m_pGatherFinger->m_pPressImage = m_StepBmp[step].data();
-  ::PostMessageW(press, WM_FP_GATHER_STEP, pressNumber, 1);
-  ::PostMessageW(press, WM_FP_PRESS_PROMPT, step == 5 ? 1 : step + 2, 0);
+  ::PostMessageW(self, WM_FP_CAPTURE_PRESS, MAKEWPARAM(pressNumber, 1), capture);
+}
+
+// A press of the running capture reaches the press panel and the popup's status line; one of an
+// ended capture is dropped.
+void RegDlg::OnCapturePress(int press, bool good) {
+  const HWND panel = m_pGatherFinger->hwnd();
+  if (good) {
+    ::SendMessageW(panel, WM_FP_GATHER_STEP, static_cast<WPARAM>(press), 1);
+    m_pGatherFinger->ShowPressPrompt(press == 6 ? 1 : press + 1);
+    return;
+  }
+  ::SendMessageW(panel, WM_FP_GATHER_STEP, static_cast<WPARAM>(press), -1);
+  OnShowString(IDS_BAD_IMAGE);
+  ::SendMessageW(panel, WM_FP_GATHER_REDRAW, 0, 0);
+  // At once, so that the capture thread's clearing after the pause comes after it.
+  if (const HWND popup = popupWindow_.load()) {
+    ::SendMessageW(popup, WM_FP_POPUP_STATUS, IDS_BAD_IMAGE, 0);
+  }
 }
 
 void RegDlg::TemplateCallback(const std::uint8_t* data, int size, int presses, int features,
@@ -413,8 +432,12 @@ void RegDlg::OnImageError(long code) {
   PostPopupStatus(popupWindow_, id);
 }
 
+bool RegDlg::IsRunningCapture(unsigned capture) const {
+  return capturing_ && capture == captureNumber_.load();
+}
+
 void RegDlg::StartGetTemplateMsg(unsigned capture, bool accepted) {
-  if (capture != captureNumber_.load() || !capturing_) return;  // an earlier capture's template
+  if (!IsRunningCapture(capture)) return;  // an earlier capture's template
   if (!accepted) {
     OnShowString(IDS_BAD_IMAGE);
     StartCapture(boundFinger_);
@@ -495,8 +518,16 @@ bool RegDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resu
       StartGetTemplateMsg(static_cast<unsigned>(wParam), lParam == 1);
       return true;
     case WM_FP_RESTART_CAPTURE:
-      if (static_cast<unsigned>(wParam) == captureNumber_.load() && capturing_) {
-        StartCapture(boundFinger_);
+      if (IsRunningCapture(static_cast<unsigned>(wParam))) StartCapture(boundFinger_);
+      return true;
+    case WM_FP_CAPTURE_PRESS:
+      if (IsRunningCapture(static_cast<unsigned>(lParam))) {
+        OnCapturePress(LOWORD(wParam), HIWORD(wParam) != 0);
+      }
+      return true;
+    case WM_FP_CAPTURE_PROMPT:
+      if (IsRunningCapture(static_cast<unsigned>(lParam))) {
+        m_pGatherFinger->ShowPressPrompt(static_cast<int>(wParam));
       }
       return true;
     case WM_FP_SHOW_STRING:

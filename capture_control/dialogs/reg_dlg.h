@@ -101,6 +101,9 @@ class RegDlg final : public ui::Dialog, public ServerEvents {
   void RefreshFingerLook(int finger);
   int SelectFinger(int finger);
   void StartCapture(int finger);
+  // True while capture number `capture` runs: what an ended capture still posts is dropped.
+  bool IsRunningCapture(unsigned capture) const;
+  void OnCapturePress(int press, bool good);
   void OnStopTemplate(LPARAM templateArrived);
   void OnUpdateState(int code);
   void StartGetTemplateMsg(unsigned capture, bool accepted);

@@ -249,9 +249,16 @@ int VerifyDlg::BeginGather() {
 }
 
 int VerifyDlg::EndGather() {
-  m_spObj.StopGetFeature();
-  ::SetEvent(m_hGotFeatureEvent.get());
+  StopGathering();
   return 0;
+}
+
+short VerifyDlg::StopGathering() {
+  // The gathering is over: a restart or a notice that it still has queued is dropped.
+  ++gatherNumber_;
+  const short answer = m_spObj.StopGetFeature();
+  ::SetEvent(m_hGotFeatureEvent.get());
+  return answer;
 }
 
 void VerifyDlg::ReleaseFPAPI() {
@@ -284,10 +291,11 @@ void VerifyDlg::FingerPrintState(const std::uint8_t* image, int width, int heigh
   const std::size_t pixels = GrayPixelCount(width, height);
   const std::lock_guard lock(m_FeatureMutex);
   // An image that does not fit the buffer is kept nowhere; its feature counts as a bad press.
-  if (image == nullptr || !BuildGrayBmp(width, height, std::span(image, pixels), m_BmpBuf)) {
-    rejectNextFeature_ = true;
-    return;
-  }
+  // Each image decides for its own feature only, also when that feature never comes.
+  const bool kept =
+      image != nullptr && BuildGrayBmp(width, height, std::span(image, pixels), m_BmpBuf);
+  rejectNextFeature_ = !kept;
+  if (!kept) return;
   m_nImgWidth = width;
   m_nImgHeight = height;
   if (m_strDevName == "HXT700") {

@@ -37,6 +37,8 @@ class VerifyDlg final : public ui::Dialog, public ServerEvents {
   void SetDeviceParameters();
   int BeginGather();
   int EndGather();
+  // Stops the feature capture and lets a waiting StartGetImg go; the server's answer.
+  short StopGathering();
   void ReleaseFPAPI();
   void SetStrategy(const wchar_t* strategy);
   std::string GetDevSN() const;

@@ -103,26 +103,36 @@ HRESULT UnregisterImplementedCategories(REFCLSID clsid,
   return manager->UnRegisterClassImplCategories(clsid, static_cast<ULONG>(ids.size()), ids.data());
 }
 
-HRESULT RegisterControl(const ControlRegistration& registration, const std::wstring& serverPath,
-                        com::RegistrationScope scope) {
+HRESULT RegisterControlClasses(const ControlRegistration& registration,
+                               const std::wstring& serverPath, com::RegistrationScope scope) {
   HRESULT hr = com::RegisterServerClass(registration.control, serverPath, scope);
   if (SUCCEEDED(hr)) hr = WriteControlKeys(registration, serverPath, com::ClassesRoot(scope));
   if (SUCCEEDED(hr) && registration.propertyPage) {
     hr = com::RegisterServerClass(*registration.propertyPage, serverPath, scope);
   }
-  if (SUCCEEDED(hr)) {
-    hr = RegisterImplementedCategories(*registration.control.clsid, registration.categories);
+  return hr;
+}
+
+HRESULT UnregisterControlClasses(const ControlRegistration& registration,
+                                 com::RegistrationScope scope) {
+  HRESULT hr = com::UnregisterServerClass(registration.control, scope);
+  if (SUCCEEDED(hr) && registration.propertyPage) {
+    hr = com::UnregisterServerClass(*registration.propertyPage, scope);
   }
   return hr;
+}
+
+HRESULT RegisterControl(const ControlRegistration& registration, const std::wstring& serverPath,
+                        com::RegistrationScope scope) {
+  const HRESULT hr = RegisterControlClasses(registration, serverPath, scope);
+  if (FAILED(hr)) return hr;
+  return RegisterImplementedCategories(*registration.control.clsid, registration.categories);
 }
 
 HRESULT UnregisterControl(const ControlRegistration& registration, com::RegistrationScope scope) {
   const HRESULT categories =
       UnregisterImplementedCategories(*registration.control.clsid, registration.categories);
-  HRESULT hr = com::UnregisterServerClass(registration.control, scope);
-  if (SUCCEEDED(hr) && registration.propertyPage) {
-    hr = com::UnregisterServerClass(*registration.propertyPage, scope);
-  }
+  const HRESULT hr = UnregisterControlClasses(registration, scope);
   return FAILED(hr) ? hr : categories;
 }
 

@@ -38,6 +38,12 @@ HRESULT RegisterControl(const ControlRegistration& registration, const std::wstr
 // implement too. Missing entries count as removed.
 HRESULT UnregisterControl(const ControlRegistration& registration, com::RegistrationScope scope);
 
+// The class keys alone (the control's and its property page's), without the categories.
+HRESULT RegisterControlClasses(const ControlRegistration& registration,
+                               const std::wstring& serverPath, com::RegistrationScope scope);
+HRESULT UnregisterControlClasses(const ControlRegistration& registration,
+                                 com::RegistrationScope scope);
+
 // The category manager's part alone: creates the categories and lists the class under them, or
 // removes the class from them.
 HRESULT RegisterImplementedCategories(REFCLSID clsid,

@@ -29,7 +29,7 @@ inline constexpr int kClientPackBadType = 16;
 inline constexpr int kClientPackBadPosition = 17;
 inline constexpr int kClientPackBadLength = 18;
 
-// The user id of the packages (CheckUserId).
+// The user id of the packages (UserIdShiftsItems, CheckShownUserId).
 inline constexpr int kUserIdAccepted = 0;
 inline constexpr int kUserIdBadCharacter = -328;
 inline constexpr int kUserIdTooLong = -329;

@@ -5,20 +5,20 @@
 namespace fp {
 namespace {
 
-bool IsLetterOrDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+bool IsLetterOrDigit(wchar_t c) {
+  return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
 }
 
 }  // namespace
 
-int CheckUserId(std::string_view id, bool popupMode) {
-  if (popupMode) {
-    if (id.size() > kMaxShownUserIdLength) return kUserIdTooLong;
-    for (const char c : id) {
-      if (!IsLetterOrDigit(c)) return kUserIdBadCharacter;
-    }
+bool UserIdShiftsItems(std::string_view id) { return id.find(';') != id.npos; }
+
+int CheckShownUserId(std::wstring_view id) {
+  if (id.size() > kMaxShownUserIdLength) return kUserIdTooLong;
+  for (const wchar_t c : id) {
+    if (!IsLetterOrDigit(c)) return kUserIdBadCharacter;
   }
-  return id.find(';') == id.npos ? kUserIdAccepted : kUserIdBadCharacter;
+  return kUserIdAccepted;
 }
 
 }  // namespace fp

@@ -7,10 +7,13 @@ namespace fp {
 
 inline constexpr std::size_t kMaxShownUserIdLength = 20;
 
-// kUserIdAccepted or a refusal. Every mode refuses a ";" (kUserIdBadCharacter): it would shift the
-// items of the client pack and of the IB form. The popup modes, which show the id, also refuse
-// one longer than kMaxShownUserIdLength (kUserIdTooLong, tested first) and any character outside
-// 0-9, A-Z and a-z. An empty id passes.
-int CheckUserId(std::string_view id, bool popupMode);
+// True when the id holds a ";": it would shift the items of the client pack and of the IB form,
+// so every mode refuses it and keeps no such id.
+bool UserIdShiftsItems(std::string_view id);
+
+// The checks of the popup modes on the id as the popup shows it, in wide characters:
+// kUserIdTooLong for more than kMaxShownUserIdLength of them (tested first), kUserIdBadCharacter
+// for any outside 0-9, A-Z and a-z, else kUserIdAccepted. An empty id passes.
+int CheckShownUserId(std::wstring_view id);
 
 }  // namespace fp

@@ -12,7 +12,7 @@ namespace fp {
 std::string PlainVerificationText(std::span<const std::uint8_t> feature);
 
 // "4.5.0.0;VERIFY;", the user id, ";", base64 of the feature alone, ";". A ";" in the user id
-// would shift the items, so the core refuses such an id (CheckUserId).
+// would shift the items, so the core refuses such an id (UserIdShiftsItems).
 std::string IbVerificationText(std::string_view userId, std::span<const std::uint8_t> feature);
 
 }  // namespace fp

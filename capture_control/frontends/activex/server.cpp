@@ -81,19 +81,28 @@ HRESULT RegisterServer() noexcept {
     if (FAILED(com::RegisterTypeLibrary(path, com::RegistrationScope::Machine))) {
       return SELFREG_E_TYPELIB;
     }
-    return ole::RegisterControl(kRegistration, path, com::RegistrationScope::Machine);
+    if (FAILED(ole::RegisterControlClasses(kRegistration, path, com::RegistrationScope::Machine))) {
+      return SELFREG_E_CLASS;
+    }
+    // A failure of the category manager is its own answer; the entries above stay.
+    return ole::RegisterImplementedCategories(CLSID_VQFPAPICtrl, kCategories);
   });
 }
 
+// The categories, then the type library, then the classes; a failure of either of the last two
+// ends it with its own code.
 HRESULT UnregisterServer() noexcept {
   return win32::GuardHresult([] {
     const std::wstring path = win32::ModulePath(ThisModule());
     com::UnregisterAppId(kAppId, L"VQFPAPICtrl.DLL", com::RegistrationScope::Machine);
-    const HRESULT hr = ole::UnregisterControl(kRegistration, com::RegistrationScope::Machine);
+    const HRESULT categories = ole::UnregisterImplementedCategories(CLSID_VQFPAPICtrl, kCategories);
     if (FAILED(com::UnregisterTypeLibrary(path, com::RegistrationScope::Machine))) {
       return SELFREG_E_TYPELIB;
     }
-    return hr;
+    if (FAILED(ole::UnregisterControlClasses(kRegistration, com::RegistrationScope::Machine))) {
+      return SELFREG_E_CLASS;
+    }
+    return categories;
   });
 }
 

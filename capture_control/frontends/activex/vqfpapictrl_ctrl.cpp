@@ -427,10 +427,7 @@ int CVQFPAPICtrlCtrl::StopGetImg() {
   if (OperationType() != core::kTypeVerify) return 0;
   dialogs::VerifyDlg* verify = core_ ? core_->VerifyDialog() : nullptr;
   if (!verify || !verify->ServerObject()) return 0;
-  short code = 0;
-  verify->ServerObject()->StopGetFeature(&code);
-  ::SetEvent(verify->m_hGotFeatureEvent.get());
-  return code != 0 ? -1 : 0;
+  return verify->StopGathering() != 0 ? -1 : 0;
 }
 
 }  // namespace fp::activex

@@ -129,11 +129,11 @@ void DialogOwner::Build(const DialogSettings& settings) {
       dialogs::RegDlg& reg = *current_.reg;
       reg.m_pCore = &core_;
       if (settings.resultWindow != nullptr) reg.m_ParMsghWnd = settings.resultWindow;
-      if (settings.autoOpen) reg.m_AutoOpen = *settings.autoOpen;
       if (mode == dialogs::REGISTER_POPUP) {
         popup.m_pRegDlg = &reg;
         hostInPopup();
       } else {
+        if (settings.autoOpen) reg.m_AutoOpen = *settings.autoOpen;
         MakeChild(reg, settings);
       }
       break;
@@ -144,11 +144,11 @@ void DialogOwner::Build(const DialogSettings& settings) {
       verify.m_pCore = &core_;
       verify.m_bPopup = mode == dialogs::VERIFY_POPUP;
       if (settings.resultWindow != nullptr) verify.m_hHostWnd = settings.resultWindow;
-      if (settings.autoOpen) verify.m_AutoOpen = *settings.autoOpen;
       if (verify.m_bPopup) {
         popup.m_pVerifyDlg = &verify;
         hostInPopup();
       } else {
+        if (settings.autoOpen) verify.m_AutoOpen = *settings.autoOpen;
         MakeChild(verify, settings);
       }
       break;

@@ -32,7 +32,8 @@ struct DialogSettings {
   // Where a child dialog goes (parent's client coordinates); its own place when not given.
   std::optional<RECT> childRect;
   bool showChild = true;
-  // The dialog's m_AutoOpen, set before its window exists; the dialog's default when not given.
+  // A child dialog's m_AutoOpen, set before its window exists; the dialog's default when not
+  // given. A popup's dialog keeps its own: the popup has no other way to open the sensor.
   std::optional<bool> autoOpen;
 };
 

@@ -156,11 +156,15 @@ TEST_F(PublicClassTest, AUserIdThatCouldShiftPackageItemsIsRefusedAndNotKept) {
       {dialogs::VERIFY_POPUP, "abc", kDone, "abc", L"User ID:abc"},
       {dialogs::VERIFY_POPUP, "", kDone, "", L"User ID:"},
       {dialogs::VERIFY_POPUP, longId, ERR_USER_ID_LENGTH, longId, L""},
-      {dialogs::VERIFY_POPUP, "a-b", ERR_USER_ID_CHAR, "", L""},
+      {dialogs::VERIFY_POPUP, "john.doe", ERR_USER_ID_CHAR, "john.doe", L""},
       {dialogs::VERIFY_POPUP, "a;b", ERR_USER_ID_CHAR, "", L""},
+      // The ";" is refused before any length test, and such an id is never kept.
+      {dialogs::VERIFY_POPUP, longId + ";", ERR_USER_ID_CHAR, "", L""},
+      {dialogs::REGISTER_POPUP, "a-b", ERR_USER_ID_CHAR, "a-b", L""},
       {dialogs::REGISTER, longId, kDone, longId, L"unchanged"},
       {dialogs::REGISTER, "a-b", kDone, "a-b", L"unchanged"},
       {dialogs::REGISTER, "a;b", ERR_USER_ID_CHAR, "", L"unchanged"},
+      {dialogs::REGISTER, longId + ";", ERR_USER_ID_CHAR, "", L"unchanged"},
   };
   for (const Case& c : cases) {
     Use(c.mode);
@@ -170,6 +174,12 @@ TEST_F(PublicClassTest, AUserIdThatCouldShiftPackageItemsIsRefusedAndNotKept) {
     EXPECT_EQ(core.m_strAuthenID, c.kept) << c.id;
     EXPECT_EQ(popupDlg.m_strUserLabel, c.label) << c.id;
   }
+  // The agent key follows the same rules.
+  Use(dialogs::VERIFY_POPUP);
+  ASSERT_EQ(core.SetAgentInfo(AgentHex("UsrNam: john.doe\r\n")), kDone);
+  EXPECT_EQ(core.m_strAuthenID, "john.doe");
+  ASSERT_EQ(core.SetAgentInfo(AgentHex("UsrNam: " + longId + ";x\r\n")), kDone);
+  EXPECT_EQ(core.m_strAuthenID, "");
 }
 
 TEST_F(PublicClassTest, TheFingerStringReachesOnlyAnEnrolmentDialog) {

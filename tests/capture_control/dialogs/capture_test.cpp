@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,7 +37,7 @@ constexpr auto kCaptureLimit = 60s;
 // A press with no ridges: the server finds too few minutiae in it.
 void QueueBlankPress() { ASSERT_TRUE(sim::QueuePress(std::vector<std::uint8_t>(256 * 288, 200))); }
 
-class CaptureTest : public ::testing::Test {
+class CaptureTest : public ::testing::Test, protected FakeOwners {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
@@ -49,38 +48,12 @@ class CaptureTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(sim::ResetModule());
     SetPlugged(true);
-    control.core = &core;
   }
   void TearDown() override { SetPlugged(true); }
 
-  // An enrolment dialog as the ActiveX control makes one in the REGISTER mode.
-  std::unique_ptr<RegDlg> MakeRegDlg() {
-    auto dialog = std::make_unique<RegDlg>(&control);
-    dialog->m_pCore = &core;
-    dialog->m_ParMsghWnd = host.hwnd();
-    dialog->m_pShowFinger->m_bParamsValid = 1;
-    EXPECT_TRUE(dialog->Create(host.hwnd()));
-    ::ShowWindow(dialog->hwnd(), SW_SHOW);
-    core.selectFinger = [raw = dialog.get()](int finger) {
-      ::SendMessageW(raw->hwnd(), WM_FP_SELECT_FINGER, static_cast<WPARAM>(finger), 0);
-    };
-    return dialog;
-  }
-  std::unique_ptr<VerifyDlg> MakeVerifyDlg() {
-    auto dialog = std::make_unique<VerifyDlg>(&control);
-    dialog->m_pCore = &core;
-    dialog->m_hHostWnd = host.hwnd();
-    EXPECT_TRUE(dialog->Create(host.hwnd()));
-    ::ShowWindow(dialog->hwnd(), SW_SHOW);
-    return dialog;
-  }
   static HWND FingerButton(RegDlg& dialog, int finger) {
     return dialog.m_pShowFinger->Item(IDC_FINGER_FIRST + finger - 1);
   }
-
-  RecordingWindow host;
-  FakeCore core;
-  FakeControl control;
 };
 
 TEST_F(CaptureTest, AClickedFingerIsEnrolledFromThreePressesAndTheHostIsTold) {
@@ -333,16 +306,11 @@ TEST_F(CaptureTest, ALateFeatureNoticeDoesNotStopANewerGatheringAndLargeFeatures
 }
 
 TEST_F(CaptureTest, TheEnrolmentPopupCancelledAndShownAgainAgreesWithItsResult) {
-  core.mode = REGISTER_POPUP;
   CPopupDlg popup(host.hwnd());
-  core.popup = &popup;
   RegDlg dialog(&control);
-  dialog.m_pCore = &core;
+  HostInPopup(REGISTER_POPUP, popup, dialog);
   dialog.m_pShowFinger->m_bParamsValid = 1;
   dialog.InitFingerList("0100000000");
-  popup.m_nMode = REGISTER_POPUP;
-  popup.m_pRegDlg = &dialog;
-  popup.m_pCore = &core;
   popup.m_bAttached = true;
   core.selectFinger = [&dialog](int finger) {
     ::SendMessageW(dialog.hwnd(), WM_FP_SELECT_FINGER, static_cast<WPARAM>(finger), 0);
@@ -381,18 +349,30 @@ TEST_F(CaptureTest, TheEnrolmentPopupCancelledAndShownAgainAgreesWithItsResult) 
   EXPECT_EQ(dialog.m_FingerInfo[1].bHasData, 0);
 }
 
+TEST_F(CaptureTest, AnEnrolmentPopupShownAgainForgetsThatItsDeviceWasReady) {
+  CPopupDlg popup(host.hwnd());
+  RegDlg dialog(&control);
+  HostInPopup(REGISTER_POPUP, popup, dialog);
+  const auto readiness = [&](bool& ready) {
+    return [&](CPopupDlg& running) {
+      ready = dialog.m_bDeviceReady;
+      ::PostMessageW(running.hwnd(), WM_COMMAND, IDCANCEL, 0);
+    };
+  };
+  bool ready = false;
+  ASSERT_EQ(RunPopup(popup, readiness(ready)), IDCANCEL);
+  EXPECT_TRUE(ready);
+  ASSERT_TRUE(sim::SetFault(sim::Fault::FailOpen));
+  ASSERT_EQ(RunPopup(popup, readiness(ready)), IDCANCEL);
+  EXPECT_FALSE(ready) << "the second showing never opened the sensor";
+}
+
 TEST_F(CaptureTest, TheVerificationPopupCancelsByItsCloseBoxAndEndsWithAFeature) {
-  core.mode = VERIFY_POPUP;
   core.algorithmCode = L"0";  // "1" would pick an engine this server does not carry
   CPopupDlg popup(host.hwnd());
-  core.popup = &popup;
   VerifyDlg dialog(&control);
-  dialog.m_bPopup = true;
-  dialog.m_pCore = &core;
+  HostInPopup(VERIFY_POPUP, popup, dialog);
   dialog.InitFingerList("0010000000");
-  popup.m_nMode = VERIFY_POPUP;
-  popup.m_pVerifyDlg = &dialog;
-  popup.m_pCore = &core;
   popup.m_bAttached = true;
 
   EXPECT_EQ(RunPopup(popup,

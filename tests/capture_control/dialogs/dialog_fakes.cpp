@@ -1,6 +1,10 @@
 #include "tests/capture_control/dialogs/dialog_fakes.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+
+#include "capture_control/dialogs/dialog_messages.h"
 
 namespace fp::dialogs::testing {
 namespace {
@@ -42,6 +46,47 @@ LRESULT CALLBACK RecordingWindow::Procedure(HWND window, UINT message, WPARAM wP
     return 0;
   }
   return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+std::unique_ptr<RegDlg> FakeOwners::MakeRegDlg() {
+  auto dialog = std::make_unique<RegDlg>(&control);
+  dialog->m_pCore = &core;
+  dialog->m_ParMsghWnd = host.hwnd();
+  dialog->m_pShowFinger->m_bParamsValid = 1;
+  EXPECT_TRUE(dialog->Create(host.hwnd()));
+  ::ShowWindow(dialog->hwnd(), SW_SHOW);
+  core.selectFinger = [raw = dialog.get()](int finger) {
+    ::SendMessageW(raw->hwnd(), WM_FP_SELECT_FINGER, static_cast<WPARAM>(finger), 0);
+  };
+  return dialog;
+}
+
+std::unique_ptr<VerifyDlg> FakeOwners::MakeVerifyDlg() {
+  auto dialog = std::make_unique<VerifyDlg>(&control);
+  dialog->m_pCore = &core;
+  dialog->m_hHostWnd = host.hwnd();
+  EXPECT_TRUE(dialog->Create(host.hwnd()));
+  ::ShowWindow(dialog->hwnd(), SW_SHOW);
+  return dialog;
+}
+
+void FakeOwners::HostInPopup(int mode, CPopupDlg& popup, RegDlg& dialog) {
+  core.mode = mode;
+  core.popup = &popup;
+  dialog.m_pCore = &core;
+  popup.m_nMode = mode;
+  popup.m_pRegDlg = &dialog;
+  popup.m_pCore = &core;
+}
+
+void FakeOwners::HostInPopup(int mode, CPopupDlg& popup, VerifyDlg& dialog) {
+  core.mode = mode;
+  core.popup = &popup;
+  dialog.m_bPopup = true;
+  dialog.m_pCore = &core;
+  popup.m_nMode = mode;
+  popup.m_pVerifyDlg = &dialog;
+  popup.m_pCore = &core;
 }
 
 }  // namespace fp::dialogs::testing

@@ -1,16 +1,20 @@
 // Stand-ins for the dialogs' owners in tests: a core and an ActiveX control that record what the
-// dialogs ask of them, and a host window that records the messages posted to it.
+// dialogs ask of them, a host window that records the messages posted to it, and the three
+// together making dialogs as the control does.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "capture_control/dialogs/capture_links.h"
 #include "capture_control/dialogs/popup_dlg.h"
+#include "capture_control/dialogs/reg_dlg.h"
+#include "capture_control/dialogs/verify_dlg.h"
 
 namespace fp::dialogs::testing {
 
@@ -79,6 +83,24 @@ class RecordingWindow {
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   HWND window_ = nullptr;
+};
+
+// A host window, a core and a control, with the dialogs the control makes over them.
+struct FakeOwners {
+  FakeOwners() { control.core = &core; }
+
+  // An enrolment dialog as the control makes one in the REGISTER mode, shown; the core's
+  // finger choices reach it.
+  std::unique_ptr<RegDlg> MakeRegDlg();
+  // A verification dialog, shown, in the core's mode.
+  std::unique_ptr<VerifyDlg> MakeVerifyDlg();
+  // `dialog` hosted by `popup` in the core's popup mode `mode`, as the control pairs them.
+  void HostInPopup(int mode, CPopupDlg& popup, RegDlg& dialog);
+  void HostInPopup(int mode, CPopupDlg& popup, VerifyDlg& dialog);
+
+  RecordingWindow host;
+  FakeCore core;
+  FakeControl control;
 };
 
 }  // namespace fp::dialogs::testing

@@ -9,24 +9,35 @@
 namespace fp {
 namespace {
 
-TEST(UserId, SemicolonIsRefusedInEveryModeTheRestOnlyInPopups) {
+TEST(UserId, ASemicolonShiftsItemsWhateverElseTheIdHolds) {
+  for (const std::string& id :
+       {std::string("abc;1;"), std::string(";"), std::string(30, 'a') + ";"}) {
+    EXPECT_TRUE(UserIdShiftsItems(id)) << id;
+  }
+  for (const std::string& id :
+       {std::string(), std::string("abcXYZ019"), std::string("john.doe"), std::string(30, 'a')}) {
+    EXPECT_FALSE(UserIdShiftsItems(id)) << id;
+  }
+}
+
+TEST(UserId, ThePopupShowsUpToTwentyWideCharactersOfLettersAndDigits) {
   const struct {
-    std::string id;
-    int popup, other;
+    std::wstring id;
+    int answer;
   } cases[] = {
-      {"", kUserIdAccepted, kUserIdAccepted},
-      {"abcXYZ019", kUserIdAccepted, kUserIdAccepted},
-      {"abc;1;", kUserIdBadCharacter, kUserIdBadCharacter},
-      {";", kUserIdBadCharacter, kUserIdBadCharacter},
-      {"a b", kUserIdBadCharacter, kUserIdAccepted},
-      {"用户", kUserIdBadCharacter, kUserIdAccepted},
-      {std::string(20, 'a'), kUserIdAccepted, kUserIdAccepted},
-      {std::string(21, 'a'), kUserIdTooLong, kUserIdAccepted},
-      {std::string(20, 'a') + ";", kUserIdTooLong, kUserIdBadCharacter},
+      {L"", kUserIdAccepted},
+      {L"abcXYZ019", kUserIdAccepted},
+      {std::wstring(20, L'a'), kUserIdAccepted},
+      {std::wstring(21, L'a'), kUserIdTooLong},
+      {std::wstring(21, L'.'), kUserIdTooLong},  // the length first
+      {L"john.doe", kUserIdBadCharacter},
+      {L"a b", kUserIdBadCharacter},
+      // Eleven Chinese characters are 22 bytes in a double-byte code page, but 11 characters.
+      {std::wstring(11, L'\u7528'), kUserIdBadCharacter},
+      {std::wstring(21, L'\u7528'), kUserIdTooLong},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CheckUserId(c.id, true), c.popup) << c.id;
-    EXPECT_EQ(CheckUserId(c.id, false), c.other) << c.id;
+    EXPECT_EQ(CheckShownUserId(c.id), c.answer) << c.id.size();
   }
 }
 

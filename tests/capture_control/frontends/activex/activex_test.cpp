@@ -1,6 +1,7 @@
 // The capture control without a sensor: in atl.dll's container and in the tests' own, driven
 // through IDispatch as a page's script drives it.
 #include <olectl.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,33 @@ std::vector<std::uint32_t> LibraryPicture(int id) {
     ::DeleteObject(picture);
   });
 }
+
+// While it lives, a key of the classes that no one may open, read or change, as an installation
+// that locked it down has it; its earlier access list comes back afterwards.
+class LockedKey {
+ public:
+  explicit LockedKey(const std::wstring& path) {
+    EXPECT_EQ(win32::OpenKey(HKEY_CLASSES_ROOT, path, key_, READ_CONTROL | WRITE_DAC),
+              ERROR_SUCCESS);
+    DWORD size = 0;
+    ::RegGetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, nullptr, &size);
+    saved_.resize(size);
+    EXPECT_EQ(::RegGetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, saved_.data(), &size),
+              ERROR_SUCCESS);
+    PSECURITY_DESCRIPTOR noAccess = nullptr;
+    EXPECT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P", SDDL_REVISION_1,
+                                                                       &noAccess, nullptr));
+    EXPECT_EQ(::RegSetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, noAccess), ERROR_SUCCESS);
+    ::LocalFree(noAccess);
+  }
+  LockedKey(const LockedKey&) = delete;
+  LockedKey& operator=(const LockedKey&) = delete;
+  ~LockedKey() { ::RegSetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, saved_.data()); }
+
+ private:
+  win32::UniqueRegKey key_;
+  std::vector<std::uint8_t> saved_;
+};
 
 class ActiveXTest : public ::testing::Test {
  protected:
@@ -505,6 +533,28 @@ TEST_F(ActiveXTest, UnregisteringLeavesOnlyTheTwoCategories) {
   }
   EXPECT_TRUE(classKey(L"Component Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}"));
   EXPECT_TRUE(classKey(L"Component Categories\\{7DD95802-9882-11CF-9FA9-00AA006C42C4}"));
+  ASSERT_EQ(CallServerExport("DllRegisterServer"), S_OK);
+}
+
+TEST_F(ActiveXTest, RegistrationFailuresAnswerTheirOwnCodesAndLeaveTheClassesToTheLast) {
+  const std::wstring classKey = L"CLSID\\{A3F54768-AB3D-4273-9B13-F8A7B50C666C}";
+  {
+    const LockedKey locked(classKey);  // the control's class cannot be written
+    EXPECT_EQ(CallServerExport("DllRegisterServer"), SELFREG_E_CLASS);
+  }
+  {
+    // The type library goes before the classes: when it cannot, the classes stay.
+    const LockedKey locked(L"TypeLib\\{9860C1A1-EE49-4EE9-8527-2FD06E1257B1}\\1.0");
+    EXPECT_EQ(CallServerExport("DllUnregisterServer"), SELFREG_E_TYPELIB);
+    EXPECT_TRUE(fp::testing::KeyExists(HKEY_CLASSES_ROOT, classKey + L"\\InprocServer32"));
+  }
+  {
+    // Nor removed: the type library is gone by then.
+    const LockedKey locked(classKey);
+    EXPECT_EQ(CallServerExport("DllUnregisterServer"), SELFREG_E_CLASS);
+    EXPECT_FALSE(fp::testing::KeyExists(HKEY_CLASSES_ROOT,
+                                        L"TypeLib\\{9860C1A1-EE49-4EE9-8527-2FD06E1257B1}"));
+  }
   ASSERT_EQ(CallServerExport("DllRegisterServer"), S_OK);
 }
 

@@ -176,5 +176,34 @@ TEST_F(DialogOwnerTest, APopupReplacedWhileItRunsEndsItsLoopFirst) {
   EXPECT_FALSE(owner.popup()->IsRunningModal());
 }
 
+TEST_F(DialogOwnerTest, APopupDialogOpensTheSensorWhateverAutoOpenTheFrontEndPasses) {
+  for (const int mode : {dialogs::REGISTER_POPUP, dialogs::VERIFY_POPUP}) {
+    SCOPED_TRACE(mode);
+    core.SetCtrlType(mode);
+    DialogSettings settings = Settings(true);
+    settings.autoOpen = false;
+    owner.Build(settings);
+    bool opened = false;
+    g_onTick = [&] {
+      dialogs::CPopupDlg* popup = owner.popup();
+      if (popup == nullptr || !popup->IsRunningModal()) return;
+      opened = owner.regDlg() != nullptr ? owner.regDlg()->m_bOpened : owner.verifyDlg()->m_bOpened;
+      ::PostMessageW(popup->hwnd(), WM_COMMAND, IDCANCEL, 0);
+    };
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &Tick);
+    EXPECT_EQ(core.ShowPopupWindow(), "OK");
+    ::KillTimer(nullptr, timer);
+    g_onTick = nullptr;
+    EXPECT_TRUE(opened);
+  }
+  // A child dialog takes the front end's setting.
+  core.SetCtrlType(dialogs::VERIFY);
+  DialogSettings settings = Settings(false);
+  settings.autoOpen = false;
+  owner.Build(settings);
+  ASSERT_NE(owner.verifyDlg(), nullptr);
+  EXPECT_FALSE(owner.verifyDlg()->m_bOpened);
+}
+
 }  // namespace
 }  // namespace fp::frontends
