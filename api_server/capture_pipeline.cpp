@@ -126,13 +126,15 @@ void CapturePipeline::HandleImage(std::span<const std::uint8_t> pixels, int widt
   }
   lastFeatureNum_ = featureNum_;
   outlet_.ImageState(captured, step_, kStateOk);
-  HandleAccepted(settings);
+  HandleAccepted(slot, settings);
 }
 
-void CapturePipeline::HandleAccepted(const CaptureSettings& settings) {
+void CapturePipeline::HandleAccepted(const Record& slot, const CaptureSettings& settings) {
   if (!wanted_) return;  // stopped from inside the state events
   if (mode_ == CaptureMode::kFeature) {
-    FireWithPrefix(std::span(slots_[0]).first(std::size_t(recordSize_)), false, 0, settings);
+    // The slot of this press: a feature capture started over a running template capture
+    // goes on at its step.
+    FireWithPrefix(std::span(slot).first(std::size_t(recordSize_)), false, 0, settings);
     return;
   }
   ++step_;

@@ -108,7 +108,7 @@ class CapturePipeline {
  private:
   using Record = std::array<std::uint8_t, 4000>;
 
-  void HandleAccepted(const CaptureSettings& settings);
+  void HandleAccepted(const Record& slot, const CaptureSettings& settings);
   void FireWithPrefix(std::span<const std::uint8_t> record, bool isTemplate, std::int32_t combo,
                       const CaptureSettings& settings);
   bool MergePresses(std::int32_t& combo);

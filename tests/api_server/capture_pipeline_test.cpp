@@ -224,6 +224,19 @@ TEST_F(CapturePipelineTest, AStartCountsNoPressOfAnEarlierCapture) {
   EXPECT_EQ(TakeEvents()[1], "state 3/0");
 }
 
+// A feature capture started while two presses of a template capture are in goes on at step 2:
+// the feature is the new press's record, never the template's first press.
+TEST_F(CapturePipelineTest, AFeatureOverARunningTemplateCaptureIsItsOwnPress) {
+  pipeline.Begin(CaptureMode::kTemplate, true);
+  Press(20, 1);
+  Press(20, 2);
+  pipeline.Begin(CaptureMode::kFeature, false);
+  Press(20, 9);
+  EXPECT_EQ(TakeEvents().back(), "feature 28");
+  ASSERT_EQ(outlet.lastRecord.size(), 28u);
+  EXPECT_EQ(outlet.lastRecord[7], 9);
+}
+
 TEST_F(CapturePipelineTest, AidPrefixFollowsTheLatestAid) {
   struct Case {
     const char* aid;

@@ -478,6 +478,22 @@ TEST_F(CaptureTest, EnrolsCapturesAndVerifiesInEveryForm) {
   EXPECT_EQ(viaCipher, same);
 }
 
+// The driver answers "capturing already" to a feature start over a template capture with two
+// presses in: the feature is the record of the press that follows.
+TEST_F(CaptureTest, AFeatureStartedOverATemplateCaptureIsTheNextPress) {
+  const auto a1 = Print("101_1"), a2 = Print("101_2"), b1 = Print("102_1");
+  ASSERT_TRUE(a1 && a2 && b1);
+  ASSERT_EQ(Call(&IFPAPICtrl::StartGetTemplate), 0);
+  for (const auto* image : {&*a1, &*a2}) ASSERT_EQ(Press(*image), 0);
+  ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), -2016);
+  recorder->Take();
+  ASSERT_EQ(Press(*b1), 0);
+  const std::vector<Fired> fired = recorder->Take();
+  const Fired* feature = Find(fired, 2);
+  ASSERT_NE(feature, nullptr);
+  EXPECT_EQ(Bytes(feature->bytes.begin() + 8, feature->bytes.end()), EngineRecord(*b1));
+}
+
 TEST_F(CaptureTest, MergesTheNewestPressAndStartsAgainAfterSix) {
   const auto a1 = Print("101_1"), a3 = Print("101_3"), a4 = Print("101_4");
   ASSERT_TRUE(a1 && a3 && a4);
