@@ -196,8 +196,11 @@ void CFPAPICtrl::FireResult(std::span<const std::uint8_t> record, const ResultCo
     const SorvaxaCipher cipher(keyring_.Texts());
     const auto sealed = MakeCipherRecord(cipher, std::int16_t(selection_.DeviceCode()), record);
     if (!sealed) {
+      // Never sent plain instead, and never silence: the capture is over, and the client
+      // learns why no record came.
       win32::Trace("FireCipherFeature failed");
-      return;  // never sent plain instead
+      ImageError(kErrNoCipherTexts);
+      return;
     }
     fired = *sealed;
   }

@@ -20,7 +20,9 @@ inline constexpr short kErrHex = -2024;                  // not even-length uppe
 inline constexpr short kErrRecordBounds = -2025;  // a record or finger data text out of bounds
 inline constexpr short kErrRegistrationMissing = -3000;  // the driver's registration key is missing
 inline constexpr short kErrNoSensor = -3001;             // no eligible registered sensor
-inline constexpr short kErrNoCipherTexts = -3002;  // enciphered output without key and IV texts
+// Enciphered output without usable key and IV texts: refused at the start, or fired in
+// OnImageError when a record cannot be enciphered.
+inline constexpr short kErrNoCipherTexts = -3002;
 inline constexpr short kErrRecordMissing = -4000;  // no record, or finger data that does not parse
 
 }  // namespace fp::api

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -476,6 +477,44 @@ TEST_F(CaptureTest, EnrolsCapturesAndVerifiesInEveryForm) {
                          const_cast<BYTE*>(cipher->bytes.data()), &viaCipher),
             S_OK);
   EXPECT_EQ(viaCipher, same);
+}
+
+// A record that cannot be enciphered when it is fired ends the capture with OnImageError
+// -3002: never silence, never a plain record.
+TEST_F(CaptureTest, ARecordThatCannotBeEncipheredIsReportedAsAnError) {
+  const auto print = Print("101_1");
+  ASSERT_TRUE(print);
+  const UniqueBstr empty(L""), key(L"key"), iv(L"iv");
+  struct Case {
+    const char* name;
+    LONG encodingAtStart;
+    std::function<void()> duringCapture;
+  };
+  const Case cases[] = {
+      {"texts emptied", 0, [&] { ctrl->SetEnParameter(empty.get(), empty.get()); }},
+      {"cipher switched on without texts", 6124,
+       [&] {
+         ctrl->SetEnParameter(empty.get(), empty.get());
+         SHORT result = 1;
+         ctrl->SetParameter(0, 717, 0, &result);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ctrl->SetEnParameter(key.get(), iv.get());
+    Set(0, 717, c.encodingAtStart);
+    recorder->onEvent = [&](DISPID id) {
+      if (id == 1) c.duringCapture();
+    };
+    ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), 0);
+    ASSERT_EQ(Press(*print), 0);
+    recorder->onEvent = nullptr;
+    const std::vector<Fired> fired = recorder->Take();
+    EXPECT_EQ(Find(fired, 2), nullptr);
+    const Fired* error = Find(fired, 11);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->state, -3002);
+  }
 }
 
 // The driver answers "capturing already" to a feature start over a template capture with two
