@@ -5,6 +5,7 @@
 #include "common/hex.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace fp::api {
 
@@ -19,14 +20,19 @@ void FlipRows(std::span<std::uint8_t> pixels, int width, int height) {
   }
 }
 
-void CapturePipeline::Begin(CaptureMode mode, bool resetCounters) {
+void CapturePipeline::Begin(CaptureMode mode) {
   const std::lock_guard lock(mutex_);
   mode_ = mode;
-  if (resetCounters) {
-    step_ = 0;
-    pressTimes_ = 0;
-  }
+  earlierStep_ = std::exchange(step_, 0);
+  earlierPressTimes_ = std::exchange(pressTimes_, 0);
   wanted_ = true;
+}
+
+void CapturePipeline::KeepEarlierCounts() {
+  const std::lock_guard lock(mutex_);
+  if (pressTimes_ != 0) return;
+  step_ = earlierStep_;
+  pressTimes_ = earlierPressTimes_;
 }
 
 void CapturePipeline::End() {

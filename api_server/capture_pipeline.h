@@ -77,9 +77,12 @@ class CapturePipeline {
   CapturePipeline(ServerParameters& parameters, CaptureOutlet& outlet)
       : parameters_(parameters), outlet_(outlet) {}
 
-  // Marks a capture of `mode` as wanted. `resetCounters` is false when the driver answered
-  // that it was capturing already: the capture then goes on with its counts.
-  void Begin(CaptureMode mode, bool resetCounters);
+  // Marks a capture of `mode` as wanted, from press 1; made before the driver starts, so that
+  // its first image counts.
+  void Begin(CaptureMode mode);
+  // The driver answered that it was capturing already: the capture goes on with the counts it
+  // had before Begin, unless an image has been counted since.
+  void KeepEarlierCounts();
   // No capture is wanted any more; returns once no image is being handled. An image that
   // arrives afterwards, or was under way, fires no result and restarts nothing.
   void End();
@@ -126,6 +129,8 @@ class CapturePipeline {
 
   int step_ = 0;
   int pressTimes_ = 0;
+  int earlierStep_ = 0;  // the counts before the latest Begin
+  int earlierPressTimes_ = 0;
   int featureNum_ = 0;
   int lastFeatureNum_ = 0;
   int recordSize_ = 0;

@@ -81,9 +81,12 @@ short CFPAPICtrl::StartCapture(CaptureMode mode) {
   // Enciphered output without texts is refused rather than sent plain or under empty texts.
   if (!parameters_.Settings().PlainOutput() && !keyring_.Usable()) return kErrNoCipherTexts;
   win32::Trace((std::string(name) + " begin1").c_str());
+  // Armed before the driver starts: a stop that comes while it starts is not undone, and the
+  // driver's first image counts.
+  pipeline_.Begin(mode);
   SHORT answer = 0;
   driver_.get()->StartGetImgs(&answer);
-  pipeline_.Begin(mode, answer != kCapturingAlready);
+  if (answer == kCapturingAlready) pipeline_.KeepEarlierCounts();
   win32::Trace((std::string(name) + " end").c_str());
   return answer;
 }

@@ -517,6 +517,16 @@ TEST_F(CaptureTest, ARecordThatCannotBeEncipheredIsReportedAsAnError) {
   }
 }
 
+// The capture is armed before the driver starts: an image that the driver delivers as soon as
+// it starts is the feature.
+TEST_F(CaptureTest, TheDriversFirstImageCounts) {
+  const auto print = Print("101_1");
+  ASSERT_TRUE(print);
+  TestSensorFireOnStart(print->pixels.data(), print->width, print->height);
+  ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), 0);
+  EXPECT_NE(Find(recorder->Take(), 2), nullptr);
+}
+
 // The driver answers "capturing already" to a feature start over a template capture with two
 // presses in: the feature is the record of the press that follows.
 TEST_F(CaptureTest, AFeatureStartedOverATemplateCaptureIsTheNextPress) {

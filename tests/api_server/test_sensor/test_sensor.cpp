@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fp::testing {
 namespace {
@@ -27,6 +28,9 @@ std::mutex g_lock;
 TestSensor* g_current = nullptr;  // the newest driver object
 std::wstring g_aid = L"FA000000TESTSENSOR";
 TestSensorStatus g_status{};
+std::vector<BYTE> g_imageOnStart;  // fired by the next start, before it returns
+LONG g_imageOnStartWidth = 0;
+LONG g_imageOnStartHeight = 0;
 
 class TestSensor final
     : public com::ComObject<com::DispatchImpl<IFPSensor>, IConnectionPointContainer> {
@@ -77,6 +81,12 @@ class TestSensor final
     Count(g_status.starts);
     const bool was = capturing_.exchange(true);
     Publish();
+    std::vector<BYTE> first;
+    {
+      const std::lock_guard lock(g_lock);
+      first.swap(g_imageOnStart);
+    }
+    if (!was && !first.empty()) Fire(2, first.data(), g_imageOnStartWidth, g_imageOnStartHeight, 0);
     return Answer(r, was ? kCapturingAlready : 0);
   }
   HRESULT STDMETHODCALLTYPE StopGetImgs(SHORT* r) override {
@@ -178,6 +188,13 @@ extern "C" int __stdcall TestSensorFire(int events, const BYTE* pixels, LONG wid
 extern "C" void __stdcall TestSensorGetStatus(TestSensorStatus* status) {
   const std::lock_guard lock(testing::g_lock);
   *status = testing::g_status;
+}
+
+extern "C" void __stdcall TestSensorFireOnStart(const BYTE* pixels, LONG width, LONG height) {
+  const std::lock_guard lock(testing::g_lock);
+  testing::g_imageOnStart.assign(pixels, pixels + std::size_t(width) * std::size_t(height));
+  testing::g_imageOnStartWidth = width;
+  testing::g_imageOnStartHeight = height;
 }
 
 extern "C" void __stdcall TestSensorSetAid(const WCHAR* aid) {

@@ -41,6 +41,9 @@ typedef struct TestSensorStatus {
 TEST_SENSOR_API int __stdcall TestSensorFire(int events, const BYTE* pixels, LONG width,
                                              LONG height, SHORT state);
 TEST_SENSOR_API void __stdcall TestSensorGetStatus(TestSensorStatus* status);
+// The image (state 0, OriginalImgCallBack) that the next StartGetImgs on a stopped driver fires
+// before it returns.
+TEST_SENSOR_API void __stdcall TestSensorFireOnStart(const BYTE* pixels, LONG width, LONG height);
 // The AID text that GetDeviceAID answers from now on.
 TEST_SENSOR_API void __stdcall TestSensorSetAid(const WCHAR* aid);
 // DllRegisterServer of the library: its two classes, for the machine.
