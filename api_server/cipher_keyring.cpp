@@ -54,16 +54,24 @@ std::optional<std::vector<BYTE>> ReadBinary(HKEY key, const wchar_t* name) {
   return bytes;
 }
 
-std::optional<std::string> Variable(const wchar_t* name) {
+// The text of one variable: nothing when it is not set (or empty), an error when it is too long.
+struct VariableText {
+  std::optional<std::string> text;
+  bool tooLong = false;
+};
+
+VariableText Variable(const wchar_t* name) {
   wchar_t value[kMaxCipherText + 1];
   const DWORD length = GetEnvironmentVariableW(name, value, DWORD(std::size(value)));
-  if (length == 0 || length >= std::size(value)) return std::nullopt;
+  if (length == 0) return {};
+  if (length >= std::size(value)) return {std::nullopt, true};
   const int bytes =
       WideCharToMultiByte(CP_ACP, 0, value, int(length), nullptr, 0, nullptr, nullptr);
   std::string text(std::size_t(bytes), '\0');
   WideCharToMultiByte(CP_ACP, 0, value, int(length), text.data(), bytes, nullptr, nullptr);
   SecureZeroMemory(value, sizeof value);
-  return text;
+  if (text.size() > kMaxCipherText) return {std::nullopt, true};
+  return {std::move(text), false};
 }
 
 std::optional<std::string> RandomText(std::size_t length) {
@@ -98,17 +106,35 @@ CipherTexts LoadInstallationTexts() {
   return CipherTexts(std::move(*keyText), std::move(*ivText));
 }
 
-HRESULT ProvisionInstallationTexts() {
-  auto keyText = Variable(kKeyTextVariable);
-  auto ivText = Variable(kIvTextVariable);
-  if (!keyText || !ivText) {
-    CipherTexts stored = LoadInstallationTexts();
-    if (stored.Usable()) return S_OK;
-    keyText = RandomText(kRandomKeyLength);
-    ivText = RandomText(kRandomIvLength);
-    if (!keyText || !ivText) return E_FAIL;
+InstallationVariables ReadInstallationVariables() {
+  VariableText key = Variable(kKeyTextVariable);
+  VariableText iv = Variable(kIvTextVariable);
+  InstallationVariables read;
+  if (key.tooLong || iv.tooLong) {
+    read.error = std::wstring(key.tooLong ? kKeyTextVariable : kIvTextVariable) +
+                 L" is longer than " + std::to_wstring(kMaxCipherText) + L" characters";
+  } else if (key.text.has_value() != iv.text.has_value()) {
+    read.error = std::wstring(key.text ? kIvTextVariable : kKeyTextVariable) +
+                 L" is not set, but " + (key.text ? kKeyTextVariable : kIvTextVariable) +
+                 L" is: set both or neither";
+  } else if (key.text) {
+    read.texts = CipherTexts(std::move(*key.text), std::move(*iv.text));
   }
-  const CipherTexts texts(std::move(*keyText), std::move(*ivText));
+  return read;
+}
+
+HRESULT ProvisionInstallationTexts(InstallationVariables variables) {
+  if (variables.error) return E_INVALIDARG;
+  CipherTexts texts;
+  if (variables.texts) {
+    texts = *variables.texts;
+  } else {
+    if (LoadInstallationTexts().Usable()) return S_OK;
+    auto keyText = RandomText(kRandomKeyLength);
+    auto ivText = RandomText(kRandomIvLength);
+    if (!keyText || !ivText) return E_FAIL;
+    texts = CipherTexts(std::move(*keyText), std::move(*ivText));
+  }
   const auto sealedKey = Protect(texts.key);
   const auto sealedIv = Protect(texts.iv);
   if (!sealedKey || !sealedIv) return E_FAIL;

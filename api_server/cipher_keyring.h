@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace fp::api {
@@ -30,9 +31,18 @@ struct CipherTexts {
 
 // The installation's texts; empty when none are stored or they do not unprotect.
 CipherTexts LoadInstallationTexts();
-// At registration: the texts of the environment variables, else those already stored, else
-// new random ones (128 and 16 letters and digits), stored under DPAPI for the machine.
-HRESULT ProvisionInstallationTexts();
+
+// The texts that the environment variables give a registration: both or neither must be set,
+// each shorter than 2048 characters; `error` names the variable at fault.
+struct InstallationVariables {
+  std::optional<CipherTexts> texts;
+  std::optional<std::wstring> error;
+};
+InstallationVariables ReadInstallationVariables();
+// At registration: the texts of the variables, else those already stored, else new random
+// ones (128 and 16 letters and digits), stored under DPAPI for the machine. Variables at fault
+// change nothing.
+HRESULT ProvisionInstallationTexts(InstallationVariables variables);
 
 // The texts of one object, read by the capture thread and replaced by SetEnParameter.
 class CipherKeyring {
