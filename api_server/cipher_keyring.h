@@ -3,12 +3,14 @@
 #pragma once
 
 #include "api_server/record_cipher.h"
+#include "api_server/secret_text.h"
 
 #include <windows.h>
 
+#include <oleauto.h>
+
 #include <mutex>
 #include <optional>
-#include <string>
 
 namespace fp::api {
 
@@ -17,17 +19,15 @@ inline constexpr wchar_t kKeyTextVariable[] = L"ZARVOFPAPI_KEY_TEXT";
 inline constexpr wchar_t kIvTextVariable[] = L"ZARVOFPAPI_IV_TEXT";
 inline constexpr std::size_t kMaxCipherText = 2047;
 
-// Two texts that are wiped when they go.
+// The key and IV texts, each wiped by its owner.
 struct CipherTexts {
-  std::string key;
-  std::string iv;
-  CipherTexts() = default;
-  CipherTexts(std::string k, std::string i) : key(std::move(k)), iv(std::move(i)) {}
-  CipherTexts(const CipherTexts&) = default;
-  CipherTexts& operator=(const CipherTexts&) = default;
-  ~CipherTexts();
+  SecretText key;
+  SecretText iv;
   bool Usable() const { return !key.empty() && !iv.empty(); }
 };
+
+// The 8-bit text of a BSTR in the system code page, with no copy left behind; empty for none.
+SecretText SecretFromBstr(BSTR text);
 
 // The installation's texts; empty when none are stored or they do not unprotect.
 CipherTexts LoadInstallationTexts();
@@ -48,7 +48,8 @@ HRESULT ProvisionInstallationTexts(InstallationVariables variables);
 class CipherKeyring {
  public:
   CipherKeyring() : texts_(LoadInstallationTexts()) {}
-  void Replace(std::string key, std::string iv);
+  // Replaces both texts; each ends at its first NUL and after 2047 bytes.
+  void Replace(SecretText key, SecretText iv);
   CipherTexts Texts() const;
   bool Usable() const;
 

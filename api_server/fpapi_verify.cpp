@@ -118,7 +118,7 @@ HRESULT CFPAPICtrl::ParseOcxTemplate(BSTR block, BSTR* positions, BSTR* types, B
 
 HRESULT CFPAPICtrl::SetEnParameter(BSTR key, BSTR iv) {
   return Guarded([&] {
-    keyring_.Replace(AnsiText(key).value_or(std::string()), AnsiText(iv).value_or(std::string()));
+    keyring_.Replace(SecretFromBstr(key), SecretFromBstr(iv));
     return S_OK;
   });
 }
