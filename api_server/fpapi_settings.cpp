@@ -37,6 +37,15 @@ bool IsSensorKindIndex(LONG index) {
   return index == kSensorKindIndex || index == kSensorKindIndexOld;
 }
 
+// The driver's text for an index, as a text of our own: a driver that writes nothing gives an
+// empty text, never the caller's own BSTR back.
+com::UniqueBstr DriverText(IFPSensor* sensor, LONG index) {
+  com::UniqueBstr text;
+  sensor->GetDataByIndex(index, text.put());
+  if (!text.get()) text.reset(NewBstr(L""));
+  return text;
+}
+
 // A getter that lets the driver write its answer, or reports -1003 without a driver.
 template <typename Value, typename Call>
 HRESULT DriverValue(IFPSensor* sensor, Value* result, Call call) {
@@ -101,7 +110,7 @@ HRESULT CFPAPICtrl::GetDataByIndex(LONG index, BSTR* text) {
     SHORT code = 0;
     driver_.get()->GetDeviceCode(&code);
     if (!IsSensorKindIndex(index)) {
-      driver_.get()->GetDataByIndex(index, text);
+      *text = DriverText(driver_.get(), index).detach();
       return S_OK;
     }
     // The kind of sensor, for the models that report it; a capacitive one reads as empty.
@@ -124,8 +133,7 @@ HRESULT CFPAPICtrl::GetDataByIndex(LONG index, BSTR* text) {
         *text = NewBstr(L"-1");
         return S_OK;
     }
-    com::UniqueBstr kind;
-    driver_.get()->GetDataByIndex(asked, kind.put());
+    com::UniqueBstr kind = DriverText(driver_.get(), asked);
     *text = kind.view() == emptyFor ? NewBstr(L"") : kind.detach();
     answer = S_OK;
     return S_OK;

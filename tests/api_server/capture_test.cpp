@@ -229,6 +229,13 @@ TEST_F(CaptureTest, DataByIndexAndTheAidPrefixFollowTheDevice) {
   EXPECT_EQ(ctrl->GetDataByIndex(7, &text), HRESULT(-1));
   EXPECT_EQ(std::wstring(text), L"7");
   SysFreeString(text);
+  // A driver that writes nothing: the caller still gets a text of its own, never its own back.
+  const UniqueBstr passed(L"mine");
+  text = passed.get();
+  EXPECT_EQ(ctrl->GetDataByIndex(404, &text), HRESULT(-1));
+  ASSERT_NE(text, passed.get());
+  EXPECT_EQ(std::wstring(text), L"");
+  SysFreeString(text);
   EXPECT_EQ(ctrl->GetDataByIndex(10081, &text), HRESULT(-1));
   EXPECT_EQ(std::wstring(text), L"TSensor");
   SysFreeString(text);

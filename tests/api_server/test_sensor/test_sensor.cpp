@@ -22,6 +22,7 @@ namespace fp::testing {
 namespace {
 
 constexpr short kCapturingAlready = -2016;
+constexpr LONG kIndexLeftAlone = 404;
 
 class TestSensor;
 std::mutex g_lock;
@@ -122,6 +123,7 @@ class TestSensor final
   }
   HRESULT STDMETHODCALLTYPE SetDataByIndex(LONG, BSTR) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE GetDataByIndex(LONG index, BSTR* r) override {
+    if (index == kIndexLeftAlone) return S_OK;  // a driver that writes nothing
     return Text(r, std::to_wstring(index).c_str());
   }
 

@@ -35,6 +35,9 @@ typedef struct TestSensorStatus {
   LONG parameterCalls;  // how many such values arrived
 } TestSensorStatus;
 
+// GetDataByIndex answers every index with its decimal text, except index 404, for which it
+// writes nothing.
+
 // Fires one image event (1 StandardImgCallBack, 2 OriginalImgCallBack, 3 both) with the
 // pixels and state, and returns once the sinks have handled it; 0, or -1 when no capture runs
 // or no driver object exists.
