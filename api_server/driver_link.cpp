@@ -94,7 +94,8 @@ bool DriverLink::End() {
   } else {
     sensor_.reset();
   }
-  return true;
+  // A release command that fails at the COM level is a failure, though the driver is gone.
+  return SUCCEEDED(answer);
 }
 
 }  // namespace fp::api

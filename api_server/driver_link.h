@@ -30,7 +30,8 @@ class DriverLink {
   // Creates the driver in-process and advises the sink; false when it cannot be created.
   bool Create(const CLSID& driver);
   // Unadvises and sends the release command; a driver that answers it has ended itself and is
-  // forgotten, any other is released. False when ending it failed.
+  // forgotten, any other is released. False when there was none or the command failed at the
+  // COM level; the driver is gone either way.
   bool End();
 
   IFPSensor* get() const { return sensor_.get(); }

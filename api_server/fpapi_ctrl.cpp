@@ -300,14 +300,16 @@ short CFPAPICtrl::OpenDeviceCode() {
   if (!driver_) return kErrNoDriver;
   win32::Trace("CFPAPICtrl::OpenDevice 1");
   SHORT ready = 0;
-  driver_.get()->InitSensorCOM(&ready);
+  // A call that fails at the COM level opened nothing, whatever it wrote.
+  if (FAILED(driver_.get()->InitSensorCOM(&ready))) return kErrNoDriver;
   win32::Trace("CFPAPICtrl::OpenDevice 2");
   if (ready < 0) return ready;
   win32::Trace("CFPAPICtrl::OpenDevice 3");
   SHORT opened = 0;
-  driver_.get()->OpenDevice(&opened);
+  const bool called = SUCCEEDED(driver_.get()->OpenDevice(&opened));
   win32::Trace("CFPAPICtrl::OpenDevice end");
   TakeDeviceAid(nullptr);
+  if (!called) opened = kErrNoDriver;
   // A driver's answer of 0 or above means open.
   deviceOpen_ = opened >= 0;
   return opened;

@@ -168,6 +168,20 @@ TEST_F(CaptureTest, AHandlerCanEndTheDriver) {
   EXPECT_EQ(Status().objects, 0);
 }
 
+// A driver call that fails at the COM level is a failure, whatever the driver wrote: no open,
+// and a release command that fails reports -1003 (the driver is gone all the same).
+TEST_F(CaptureTest, DriverCallsThatFailAtTheComLevelAreFailures) {
+  ASSERT_EQ(ctrl->Close(), S_OK);
+  TestSensorFailCalls(TEST_SENSOR_FAIL_OPEN_DEVICE);
+  EXPECT_EQ(ctrl->Open(1), HRESULT(-1003));
+  EXPECT_EQ(Call(&IFPAPICtrl::OpenDevice), -1003);
+  TestSensorFailCalls(TEST_SENSOR_FAIL_RELEASE);
+  EXPECT_EQ(Call(&IFPAPICtrl::UnInitDevice), -1003);
+  TestSensorFailCalls(0);
+  EXPECT_EQ(Call(&IFPAPICtrl::GetDeviceCode), -1003);
+  EXPECT_EQ(Status().objects, 0);
+}
+
 TEST_F(CaptureTest, SelectionFollowsThePriorities) {
   auto other =
       fp::testing::MakeRegistration(kMissingDriver, 46, 5, L"Missing", &kInterface, 0x173F, 0x0101);

@@ -29,6 +29,9 @@ std::mutex g_lock;
 TestSensor* g_current = nullptr;  // the newest driver object
 std::wstring g_aid = L"FA000000TESTSENSOR";
 TestSensorStatus g_status{};
+LONG g_failing = 0;  // TEST_SENSOR_FAIL_... bits
+constexpr LONG kFailOpenDevice = TEST_SENSOR_FAIL_OPEN_DEVICE;
+constexpr LONG kFailRelease = TEST_SENSOR_FAIL_RELEASE;
 std::vector<BYTE> g_imageOnStart;  // fired by the next start, before it returns
 LONG g_imageOnStartWidth = 0;
 LONG g_imageOnStartHeight = 0;
@@ -70,6 +73,7 @@ class TestSensor final
   HRESULT STDMETHODCALLTYPE InitSensorCOM(SHORT* r) override { return Answer(r, 0); }
   HRESULT STDMETHODCALLTYPE ExitSensorCOM(SHORT* r) override { return Answer(r, 0); }
   HRESULT STDMETHODCALLTYPE OpenDevice(SHORT* r) override {
+    if (Failing(kFailOpenDevice)) return E_FAIL;
     Count(g_status.opens);
     return Answer(r, 0);
   }
@@ -110,6 +114,7 @@ class TestSensor final
       return S_OK;
     }
     capturing_ = false;
+    if (Failing(kFailRelease)) return E_FAIL;
     Release();  // the server forgets its pointer on this answer
     return HRESULT(sensor::DEVICE_RELEASE_HANDSHAKE);
   }
@@ -145,6 +150,10 @@ class TestSensor final
   static HRESULT Text(BSTR* result, const wchar_t* text) {
     if (result) *result = SysAllocString(text);
     return S_OK;
+  }
+  static bool Failing(LONG call) {
+    const std::lock_guard lock(g_lock);
+    return (g_failing & call) != 0;
   }
   static void Count(LONG& counter) {
     const std::lock_guard lock(g_lock);
@@ -197,6 +206,11 @@ extern "C" void __stdcall TestSensorFireOnStart(const BYTE* pixels, LONG width, 
   testing::g_imageOnStart.assign(pixels, pixels + std::size_t(width) * std::size_t(height));
   testing::g_imageOnStartWidth = width;
   testing::g_imageOnStartHeight = height;
+}
+
+extern "C" void __stdcall TestSensorFailCalls(LONG calls) {
+  const std::lock_guard lock(testing::g_lock);
+  testing::g_failing = calls;
 }
 
 extern "C" void __stdcall TestSensorSetAid(const WCHAR* aid) {

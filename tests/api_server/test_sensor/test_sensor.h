@@ -47,6 +47,10 @@ TEST_SENSOR_API void __stdcall TestSensorGetStatus(TestSensorStatus* status);
 // The image (state 0, OriginalImgCallBack) that the next StartGetImgs on a stopped driver fires
 // before it returns.
 TEST_SENSOR_API void __stdcall TestSensorFireOnStart(const BYTE* pixels, LONG width, LONG height);
+// The calls that fail at the COM level (E_FAIL, nothing written) from now on.
+#define TEST_SENSOR_FAIL_OPEN_DEVICE 1
+#define TEST_SENSOR_FAIL_RELEASE 2  // the release command
+TEST_SENSOR_API void __stdcall TestSensorFailCalls(LONG calls);
 // The AID text that GetDeviceAID answers from now on.
 TEST_SENSOR_API void __stdcall TestSensorSetAid(const WCHAR* aid);
 // DllRegisterServer of the library: its two classes, for the machine.
