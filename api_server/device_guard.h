@@ -26,6 +26,9 @@ std::wstring ReleaseEventName(int deviceCode);
 // The in-use flag of a device code in the shared section (for diagnostics and tests).
 bool DeviceCodeInUse(int deviceCode);
 
+// The named objects of one device code.
+struct CodeObjects;
+
 class DeviceGuard {
  public:
   // `open` opens the sensor and answers its code (0 when open); `close` closes it. `close`
@@ -45,7 +48,7 @@ class DeviceGuard {
   bool IsOpen() const { return opened_; }
 
  private:
-  void DeviceThread(HANDLE request, HANDLE answer);
+  void DeviceThread(const CodeObjects& objects, int deviceCode, std::uint64_t ticket);
   void EndDeviceThread();
 
   std::function<short()> open_;
