@@ -53,7 +53,7 @@ struct RegistrationValues {
   std::optional<std::uint32_t> devType;
   std::optional<std::uint32_t> deviceCode;
   std::optional<std::uint32_t> verticalFlip;
-  std::optional<Guid> interfaceClass;  // the deviceclsid text, when it parses
+  std::optional<Guid> interfaceClass;  // when the deviceclsid value exists
   std::optional<std::wstring> product;
 };
 

@@ -205,6 +205,20 @@ TEST_F(CaptureTest, SelectionFollowsThePriorities) {
   SysFreeString(name);
 }
 
+// A deviceclsid value that exists makes a registration eligible, also when it does not parse.
+TEST_F(CaptureTest, AnUnparsableDeviceInterfaceClassStillCounts) {
+  auto entry =
+      fp::testing::MakeRegistration(kMissingDriver, 48, 1, L"Odd", &kInterface, 0x173F, 0x0103);
+  entry.devType = 200;
+  entry.deviceClsid = L"not a class";
+  fp::testing::ScopedRegistration odd(entry);
+  ctrl->SetDataByIndex(0, nullptr);
+  ctrl->SetDataByIndex(48, nullptr);
+  BSTR name = nullptr, classId = nullptr;
+  EXPECT_EQ(ctrl->SelectDevice(&name, &classId, 0), HRESULT(-1003));  // chosen, not creatable
+  SysFreeString(name);
+}
+
 TEST_F(CaptureTest, HandsTheSensorOverAndEndsTheDriverClosedFirst) {
   ComPtr<IFPAPICtrl> second;
   ASSERT_EQ(CoCreateInstance(CLSID_FPAPICtrl, nullptr, CLSCTX_INPROC_SERVER, IID_IFPAPICtrl,
