@@ -91,7 +91,11 @@ void CapturePipeline::HandleImage(std::span<const std::uint8_t> pixels, int widt
       pixels.size() < std::size_t(width) * std::size_t(height))
     return;
   const CaptureSettings settings = parameters_.Settings();
-  std::vector<std::uint8_t> image(pixels.begin(), pixels.begin() + std::ptrdiff_t(width) * height);
+  const std::size_t pixelCount = std::size_t(width) * std::size_t(height);
+  std::vector<std::uint8_t> block(pixelCount + kImageTrailerBytes, 0);
+  const std::size_t carried = std::min(pixels.size(), block.size());
+  std::copy_n(pixels.begin(), carried, block.begin());
+  const std::span<std::uint8_t> image = std::span(block).first(pixelCount);
   if (sensorFlip != (settings.extraFlip != 0)) FlipRows(image, width, height);
   const bool featureMode = mode_ == CaptureMode::kFeature;
   if (featureMode) outlet_.StopImages();
@@ -117,7 +121,7 @@ void CapturePipeline::HandleImage(std::span<const std::uint8_t> pixels, int widt
   Record& slot = slots_[std::size_t(step_)];
   slot.fill(0);
   if (engine_) PassPendingPairs();
-  std::vector<std::uint8_t> work = image;  // the extraction overwrites its input
+  std::vector<std::uint8_t> work(image.begin(), image.end());  // the extraction overwrites it
   if (!engine_ || !engine_->Extract(width, height, work, slot, recordSize_, quality_)) {
     if (featureMode) RestartIfWanted();
     return;

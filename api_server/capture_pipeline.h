@@ -28,6 +28,10 @@ inline constexpr int kStepImage = -1;
 inline constexpr int kStateOk = 0;
 inline constexpr int kStateFewMinutiae = 2;
 
+// Bytes that ride after the pixels of every image fired: those the driver sent after them (the
+// serial of a device that sends one with each image), else zeros.
+inline constexpr std::size_t kImageTrailerBytes = 38;
+
 inline constexpr int kTemplatePresses = 6;
 inline constexpr int kMaxImageSide = 4096;
 
@@ -88,7 +92,8 @@ class CapturePipeline {
   void End();
   CaptureMode Mode() const { return mode_.load(); }
 
-  // One image event of the driver; `pixels` is valid during the call only.
+  // One image event of the driver; `pixels` is valid during the call only, and holds the
+  // driver's trailer after the width x height pixels when it sends one.
   void HandleImage(std::span<const std::uint8_t> pixels, int width, int height, int state,
                    bool sensorFlip);
 

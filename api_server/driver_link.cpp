@@ -33,8 +33,8 @@ const std::uint8_t* BytesOf(const VARIANT* value) {
 // client that ends the driver from inside an event), hence the recursive lock.
 class DriverLink::Sink final : public com::EventSink {
  public:
-  explicit Sink(const ImageHandler* handler)
-      : EventSink(DIID__IFPSensorEvents), handler_(handler) {}
+  Sink(const ImageHandler* handler, const std::atomic<std::size_t>* trailer)
+      : EventSink(DIID__IFPSensorEvents), handler_(handler), trailer_(trailer) {}
   void Detach() {
     const std::lock_guard lock(mutex_);
     handler_ = nullptr;
@@ -51,7 +51,7 @@ class DriverLink::Sink final : public com::EventSink {
     const std::uint8_t* bytes = BytesOf(com::EventArgument(params, 0));
     std::span<const std::uint8_t> image;
     if (bytes && *width > 0 && *height > 0 && *width <= kMaxImageBytes / *height)
-      image = std::span(bytes, std::size_t(*width) * std::size_t(*height));
+      image = std::span(bytes, std::size_t(*width) * std::size_t(*height) + trailer_->load());
     const std::lock_guard lock(mutex_);
     if (handler_) {
       (*handler_)(ImageEvent(id), image, int(*width), int(*height), int(short(*state)));
@@ -62,6 +62,7 @@ class DriverLink::Sink final : public com::EventSink {
  private:
   std::recursive_mutex mutex_;
   const ImageHandler* handler_;
+  const std::atomic<std::size_t>* trailer_;
 };
 
 DriverLink::DriverLink(ImageHandler handler) : handler_(std::move(handler)) {}
@@ -77,7 +78,7 @@ bool DriverLink::Create(const CLSID& driver) {
     sensor_.reset();
     return false;
   }
-  sink_ = com::MakeObject<Sink>(&handler_);
+  sink_ = com::MakeObject<Sink>(&handler_, &trailer_);
   if (sink_) advise_.Advise(sensor_.get(), DIID__IFPSensorEvents, sink_.get());
   return true;
 }

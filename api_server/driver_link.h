@@ -7,6 +7,7 @@
 
 #include "sensor_interface/fpsensor.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -34,6 +35,9 @@ class DriverLink {
   // COM level; the driver is gone either way.
   bool End();
 
+  // The driver sends `bytes` more after the pixels of each image, which go with them.
+  void CarryTrailer(std::size_t bytes) { trailer_ = bytes; }
+
   IFPSensor* get() const { return sensor_.get(); }
   explicit operator bool() const { return static_cast<bool>(sensor_); }
 
@@ -43,6 +47,7 @@ class DriverLink {
   com::ComPtr<Sink> sink_;
   com::AdviseConnection advise_;
   ImageHandler handler_;
+  std::atomic<std::size_t> trailer_{0};
 };
 
 }  // namespace fp::api

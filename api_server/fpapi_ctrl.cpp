@@ -237,6 +237,8 @@ short CFPAPICtrl::InitDeviceCode() {
   if (!selection_.DeviceSelected()) return kErrNotSelected;
   if (driver_) UnInitDeviceCode();
   if (!driver_.Create(ToWindowsGuid(selection_.Driver()))) return kErrNoDriver;
+  // The one model that sends its serial after the pixels of each image.
+  driver_.CarryTrailer(selection_.Product() == L"HXT700" ? kImageTrailerBytes : 0);
   if (selection_.PresentCount() > 1) driver_.get()->SetDevParameter(selection_.PresentCount());
   return kOk;
 }

@@ -552,6 +552,38 @@ TEST_F(CaptureTest, ARecordThatCannotBeEncipheredIsReportedAsAnError) {
   }
 }
 
+// The serial that an HXT700 sends after the pixels rides with the image; the image of any other
+// device carries zeros there.
+TEST_F(CaptureTest, TheBytesAfterThePixelsRideWithTheImage) {
+  const Image image = Blank();
+  const std::string serial = "HXT700-SERIAL-0042";
+  Bytes sent = image.pixels;
+  sent.insert(sent.end(), serial.begin(), serial.end());
+  sent.resize(image.pixels.size() + 38, 0);
+  for (const wchar_t* product : {L"TSensor", L"HXT700"}) {
+    SCOPED_TRACE(std::string(product, product + wcslen(product)));
+    auto entry = fp::testing::MakeRegistration(CLSID_TestSensor, 45, 1, product, &kInterface,
+                                               0x173F, 0x0100);
+    entry.devType = 200;
+    const fp::testing::ScopedRegistration named(entry);
+    ctrl->SetDataByIndex(0, nullptr);
+    ctrl->SetDataByIndex(45, nullptr);
+    BSTR name = nullptr, classId = nullptr;
+    ASSERT_EQ(ctrl->SelectDevice(&name, &classId, 0), S_OK);
+    SysFreeString(name);
+    ASSERT_EQ(ctrl->Open(1), S_OK);
+    ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), 0);
+    ASSERT_EQ(TestSensorFire(2, sent.data(), image.width, image.height, 5), 0);
+    const std::vector<Fired> fired = recorder->Take();
+    ASSERT_FALSE(fired.empty());
+    const Bytes expected = std::wstring_view(product) == L"HXT700"
+                               ? Bytes(sent.end() - 38, sent.end())
+                               : Bytes(38, 0);
+    EXPECT_EQ(fired[0].trailer, expected);
+    ASSERT_EQ(ctrl->Close(), S_OK);
+  }
+}
+
 // The capture is armed before the driver starts: an image that the driver delivers as soon as
 // it starts is the feature.
 TEST_F(CaptureTest, TheDriversFirstImageCounts) {
