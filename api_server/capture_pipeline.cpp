@@ -36,7 +36,7 @@ void CapturePipeline::KeepEarlierCounts() {
 }
 
 void CapturePipeline::End() {
-  wanted_ = false;
+  Stop();
   // An image under way finishes before the caller goes on to stop the driver.
   const std::lock_guard lock(mutex_);
 }

@@ -90,6 +90,9 @@ class CapturePipeline {
   // No capture is wanted any more; returns once no image is being handled. An image that
   // arrives afterwards, or was under way, fires no result and restarts nothing.
   void End();
+  // As End, without waiting for an image under way: for a thread that the image's handler may
+  // be waiting for.
+  void Stop() { wanted_ = false; }
   CaptureMode Mode() const { return mode_.load(); }
 
   // One image event of the driver; `pixels` is valid during the call only, and holds the

@@ -200,21 +200,28 @@ short DeviceGuard::Open(int deviceCode, int mode) {
   InterlockedExchange(&g_DeviceInUse[deviceCode], 1);
   ResetEvent(objects.request);
   stop_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  giveUp_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   deviceThread_ = std::thread(&DeviceGuard::DeviceThread, this, objects, deviceCode, ticket_);
   return kOk;
 }
 
+thread_local bool t_onDeviceThread = false;
+
+bool DeviceGuard::OnDeviceThread() { return t_onDeviceThread; }
+
 void DeviceGuard::DeviceThread(const CodeObjects& objects, int deviceCode, std::uint64_t ticket) {
-  const HANDLE waits[] = {objects.request, stop_.get()};
-  const DWORD wait = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-  // Ended by Close or a new Open: they close the sensor on their own thread, which may be
-  // inside an event handler that holds what closing needs.
-  if (wait != WAIT_OBJECT_0) return;
-  if (opened_.exchange(false)) close_();
-  SetEvent(objects.answer);
-  // A requester that still waits clears the record under the code's lock. One that gave up
-  // left it to us: it is given up under the lock too, and only while it still names us, so
-  // that no later holder's flag is cleared.
+  t_onDeviceThread = true;
+  const HANDLE waits[] = {objects.request, stop_.get(), giveUp_.get()};
+  const DWORD wait = WaitForMultipleObjects(3, waits, FALSE, INFINITE);
+  // Ended by Close or a new Open: they hold the code's lock and close the sensor themselves.
+  if (wait == WAIT_OBJECT_0 + 1 || wait == WAIT_FAILED) return;
+  if (wait == WAIT_OBJECT_0) {
+    if (opened_.exchange(false)) close_();
+    SetEvent(objects.answer);
+  }
+  // A requester that still waits clears the record under the code's lock. One that gave up,
+  // or a closer that could not wait, left it to us: it is given up under the lock too, and
+  // only while it still names us, so that no later holder's flag is cleared.
   const HANDLE locked[] = {objects.lock, stop_.get()};
   const DWORD taken = WaitForMultipleObjects(2, locked, FALSE, kLockMilliseconds);
   if (taken != WAIT_OBJECT_0 && taken != WAIT_ABANDONED_0) return;
@@ -228,6 +235,17 @@ void DeviceGuard::EndDeviceThread() {
     deviceThread_.join();
   }
   ticket_ = 0;
+}
+
+void DeviceGuard::CloseWithoutWaiting() {
+  if (!deviceThread_.joinable()) {
+    if (opened_.exchange(false)) close_();
+    return;
+  }
+  // Lost to the device thread: it is closing the sensor, answers and gives the record up.
+  if (!opened_.exchange(false)) return;
+  close_();
+  SetEvent(giveUp_.get());
 }
 
 void DeviceGuard::Close() {

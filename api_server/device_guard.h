@@ -45,7 +45,14 @@ class DeviceGuard {
   short Open(int deviceCode, int mode);
   // Closes this guard's own sensor, if it still has it; never another holder's.
   void Close();
+  // Close for a thread that must not wait for the device thread or for a handover: one inside
+  // the sensor's own event, which a device thread closing the sensor waits for. The sensor is
+  // closed here unless the device thread closes it already; the device thread gives the record
+  // up and ends by itself, and is joined by the next Open or Close.
+  void CloseWithoutWaiting();
   bool IsOpen() const { return opened_; }
+  // True on the device thread of any guard: a close there must not wait for an image's handler.
+  static bool OnDeviceThread();
 
  private:
   void DeviceThread(const CodeObjects& objects, int deviceCode, std::uint64_t ticket);
@@ -56,7 +63,8 @@ class DeviceGuard {
   std::atomic<bool> opened_{false};
   int deviceCode_ = 0;
   std::uint64_t ticket_ = 0;  // this guard's registration, 0 when it holds none
-  win32::UniqueHandle stop_;  // ends the device thread on Close
+  win32::UniqueHandle stop_;     // ends the device thread on Close: the closer does the rest
+  win32::UniqueHandle giveUp_;   // the device thread gives the record up and ends
   std::thread deviceThread_;
 };
 

@@ -71,29 +71,39 @@ DriverLink::~DriverLink() { End(); }
 
 bool DriverLink::Create(const CLSID& driver) {
   win32::Trace("begin");
+  com::ComPtr<IFPSensor> created;
   if (FAILED(CoCreateInstance(driver, nullptr, CLSCTX_INPROC_SERVER, IID_IFPSensor,
-                              sensor_.put_void())) ||
-      !sensor_) {
+                              created.put_void())) ||
+      !created) {
     win32::Trace("FP_COM_CREATEFAILURE");
-    sensor_.reset();
     return false;
   }
   sink_ = com::MakeObject<Sink>(&handler_, &trailer_);
-  if (sink_) advise_.Advise(sensor_.get(), DIID__IFPSensorEvents, sink_.get());
+  if (sink_) advise_.Advise(created.get(), DIID__IFPSensorEvents, sink_.get());
+  const std::lock_guard lock(sensorMutex_);
+  sensor_ = std::move(created);
   return true;
 }
 
+com::ComPtr<IFPSensor> DriverLink::Hold() const {
+  const std::lock_guard lock(sensorMutex_);
+  return sensor_;
+}
+
 bool DriverLink::End() {
-  if (!sensor_) return false;
+  com::ComPtr<IFPSensor> sensor;
+  {
+    const std::lock_guard lock(sensorMutex_);
+    sensor = std::move(sensor_);
+  }
+  if (!sensor) return false;
   advise_.Unadvise();
   if (sink_) sink_->Detach();
   sink_.reset();
-  const HRESULT answer = sensor_->SetDevParameter(sensor::DEVICE_RELEASE_HANDSHAKE);
+  const HRESULT answer = sensor->SetDevParameter(sensor::DEVICE_RELEASE_HANDSHAKE);
   if (answer == sensor::DEVICE_RELEASE_HANDSHAKE) {
     // The driver released itself: our reference is gone with it.
-    static_cast<void>(sensor_.detach());
-  } else {
-    sensor_.reset();
+    static_cast<void>(sensor.detach());
   }
   // A release command that fails at the COM level is a failure, though the driver is gone.
   return SUCCEEDED(answer);

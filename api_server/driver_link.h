@@ -39,10 +39,14 @@ class DriverLink {
   void CarryTrailer(std::size_t bytes) { trailer_ = bytes; }
 
   IFPSensor* get() const { return sensor_.get(); }
+  // A reference of the caller's own, for a thread that calls the driver while another may end
+  // the link.
+  com::ComPtr<IFPSensor> Hold() const;
   explicit operator bool() const { return static_cast<bool>(sensor_); }
 
  private:
   class Sink;
+  mutable std::mutex sensorMutex_;  // guards sensor_ itself, never a call into the driver
   com::ComPtr<IFPSensor> sensor_;
   com::ComPtr<Sink> sink_;
   com::AdviseConnection advise_;

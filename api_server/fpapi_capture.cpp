@@ -134,7 +134,12 @@ void CFPAPICtrl::OnImage(ImageEvent event, std::span<const std::uint8_t> image, 
   const int source = parameters_.Settings().imageSource;
   const bool wanted = (event == ImageEvent::kOriginal && source == 0) ||
                       (event == ImageEvent::kStandard && source == 1);
-  if (wanted) pipeline_.HandleImage(image, width, height, state, selection_.SensorFlip());
+  if (!wanted) return;
+  // The client may release us from inside an event: the object lives until the event is out.
+  const DWORD outer = firingThread_.exchange(GetCurrentThreadId());
+  pipeline_.HandleImage(image, width, height, state, selection_.SensorFlip());
+  firingThread_ = outer;
+  if (outer == 0 && releasedWhileFiring_) DeleteAfterEvent();
 }
 
 void CFPAPICtrl::StartImages() {

@@ -50,7 +50,7 @@ CFPAPICtrl::CFPAPICtrl(IUnknown* outer)
             const short opened = OpenDeviceCode();
             return opened >= 0 ? kOk : opened;
           },
-          [this] { CloseDeviceCode(); }),
+          [this] { CloseDeviceCode(!DeviceGuard::OnDeviceThread()); }),
       events_(*this, DIID__IFPAPICtrlEvents) {
   com::AddModuleReference();
   com::ComPtr<ITypeInfo> info;
@@ -61,7 +61,7 @@ CFPAPICtrl::CFPAPICtrl(IUnknown* outer)
 
 CFPAPICtrl::~CFPAPICtrl() {
   // No image may reach the object once its parts start to go.
-  guard_.Close();
+  CloseGuard();
   UnInitDeviceCode();
   pipeline_.ReplaceEngine(nullptr);
   events_.Clear();
@@ -90,8 +90,34 @@ ULONG CFPAPICtrl::Inner::AddRef() { return ++owner_.references_; }
 
 ULONG CFPAPICtrl::Inner::Release() {
   const ULONG left = --owner_.references_;
-  if (left == 0) delete &owner_;
+  if (left != 0) return left;
+  if (owner_.OnFiringThread()) {
+    owner_.releasedWhileFiring_ = true;  // OnImage lets the object go once the event is out
+  } else {
+    delete &owner_;
+  }
   return left;
+}
+
+DWORD WINAPI CFPAPICtrl::DeleteThread(void* object) {
+  // Taken while the object, and so the library, still lives; given back as the thread ends.
+  HMODULE self = nullptr;
+  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                       reinterpret_cast<LPCWSTR>(&CFPAPICtrl::DeleteThread), &self);
+  static_cast<void>(win32::GuardHresult([object] {
+    delete static_cast<CFPAPICtrl*>(object);
+    return S_OK;
+  }));
+  ::FreeLibraryAndExitThread(self, 0);
+}
+
+void CFPAPICtrl::DeleteAfterEvent() {
+  const HANDLE thread = ::CreateThread(nullptr, 0, &CFPAPICtrl::DeleteThread, this, 0, nullptr);
+  if (thread) {
+    ::CloseHandle(thread);
+  } else {
+    delete this;  // no thread to be had: the event is out, and this thread closes what is left
+  }
 }
 
 HRESULT CFPAPICtrl::QueryInterface(REFIID iid, void** out) {
@@ -243,10 +269,18 @@ short CFPAPICtrl::InitDeviceCode() {
   return kOk;
 }
 
+void CFPAPICtrl::CloseGuard() {
+  if (OnFiringThread()) {
+    guard_.CloseWithoutWaiting();
+  } else {
+    guard_.Close();
+  }
+}
+
 short CFPAPICtrl::UnInitDeviceCode() {
   if (!driver_) return kErrNoDriver;
   // A driver that may still be firing is closed before its events are unadvised.
-  guard_.Close();
+  CloseGuard();
   if (deviceOpen_) CloseDeviceCode();
   return driver_.End() ? kOk : kErrNoDriver;
 }
@@ -317,13 +351,19 @@ short CFPAPICtrl::OpenDeviceCode() {
   return opened;
 }
 
-short CFPAPICtrl::CloseDeviceCode() {
-  if (!driver_) return kErrNoDriver;
-  pipeline_.End();
+short CFPAPICtrl::CloseDeviceCode(bool waitForImage) {
+  // A reference of our own: a handler may end the driver while a device thread closes it.
+  const com::ComPtr<IFPSensor> sensor = driver_.Hold();
+  if (!sensor) return kErrNoDriver;
+  if (waitForImage) {
+    pipeline_.End();
+  } else {
+    pipeline_.Stop();
+  }
   SHORT ignored = 0;
-  driver_.get()->CloseDevice(&ignored);
+  sensor->CloseDevice(&ignored);
   SHORT answer = 0;
-  driver_.get()->ExitSensorCOM(&answer);
+  sensor->ExitSensorCOM(&answer);
   deviceOpen_ = false;
   return answer;
 }
@@ -356,7 +396,7 @@ HRESULT CFPAPICtrl::Open(INT mode) {
 
 HRESULT CFPAPICtrl::Close() {
   return Guarded([&] {
-    guard_.Close();
+    CloseGuard();
     return S_OK;
   });
 }

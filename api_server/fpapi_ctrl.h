@@ -121,7 +121,16 @@ class CFPAPICtrl final : public com::DispatchImpl<IFPAPICtrl>,
   short UnInitDeviceCode();
   short ReplaceContext();
   short OpenDeviceCode();
-  short CloseDeviceCode();
+  // `waitForImage` false on a device thread: the handler of an image under way may be waiting
+  // for it.
+  short CloseDeviceCode(bool waitForImage = true);
+  // The guard's close: one that waits, unless this thread is delivering the driver's event.
+  void CloseGuard();
+  bool OnFiringThread() const { return firingThread_ == GetCurrentThreadId(); }
+  // The last reference went inside an event: the object goes on another thread, which may wait
+  // for what the event's thread holds.
+  void DeleteAfterEvent();
+  static DWORD WINAPI DeleteThread(void* object);
   short StartCapture(CaptureMode mode);
   short StopCapture(CaptureMode mode);
   short SelectDeviceCode(std::wstring& product);
@@ -142,6 +151,8 @@ class CFPAPICtrl final : public com::DispatchImpl<IFPAPICtrl>,
   com::ConnectionPoint events_;
   std::atomic<int> dpi_{500};
   std::atomic<bool> deviceOpen_{false};
+  std::atomic<DWORD> firingThread_{0};  // the thread delivering a driver event, 0 when none
+  std::atomic<bool> releasedWhileFiring_{false};
 };
 
 }  // namespace fp::api

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
+#include <chrono>
+#include <atomic>
 #include <functional>
 #include <cstdio>
 #include <mutex>
@@ -180,6 +183,101 @@ TEST_F(CaptureTest, DriverCallsThatFailAtTheComLevelAreFailures) {
   TestSensorFailCalls(0);
   EXPECT_EQ(Call(&IFPAPICtrl::GetDeviceCode), -1003);
   EXPECT_EQ(Status().objects, 0);
+}
+
+// True once `done` holds, false when `limit` passed first.
+template <typename Done>
+bool Eventually(Done done, std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Sleep(10);
+  }
+  return true;
+}
+
+// A client that lets its last reference go inside an event frees nothing under the event's
+// call: the object, with its driver, goes once the event is out.
+TEST_F(CaptureTest, AClientMayLetTheServerGoInsideAnEvent) {
+  ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), 0);
+  const TestSensorStatus before = Status();
+  LONG closesInside = -1;
+  recorder->onEvent = [&](DISPID id) {
+    if (id != 1 || !ctrl) return;
+    advise.Unadvise();
+    ctrl.reset();
+    closesInside = Status().closes;
+  };
+  ASSERT_EQ(Press(Blank(), 5), 0);
+  recorder->onEvent = nullptr;
+  EXPECT_EQ(closesInside, before.closes) << "the object went under the event's call";
+  EXPECT_TRUE(Eventually([&] { return Status().closes == before.closes + 1; }))
+      << "the object never went";
+  EXPECT_TRUE(Eventually([&] { return Status().objects == 0; }));
+}
+
+// A take-over by another object while a handler on the capture thread closes, ends or lets go
+// of its object neither hangs nor leaves a sensor open: the taker gets the sensor.
+TEST_F(CaptureTest, ATakeOverDuringAHandlerThatClosesNeitherHangsNorLeavesTheSensorOpen) {
+  using Action = std::function<void()>;
+  const std::pair<const char*, Action> actions[] = {
+      {"Close", [&] { ctrl->Close(); }},
+      {"UnInitDevice", [&] { Call(&IFPAPICtrl::UnInitDevice); }},
+      {"release",
+       [&] {
+         advise.Unadvise();
+         ctrl.reset();
+       }},
+  };
+  for (const auto& [name, action] : actions) {
+    SCOPED_TRACE(name);
+    if (!ctrl) {
+      ASSERT_EQ(CoCreateInstance(CLSID_FPAPICtrl, nullptr, CLSCTX_INPROC_SERVER, IID_IFPAPICtrl,
+                                 ctrl.put_void()),
+                S_OK);
+      ASSERT_EQ(advise.Advise(ctrl.get(), DIID__IFPAPICtrlEvents, recorder.get()), S_OK);
+      ctrl->SetDataByIndex(45, nullptr);
+      Set(0, 717, 6124);
+    }
+    ComPtr<IFPAPICtrl> taker;
+    ASSERT_EQ(CoCreateInstance(CLSID_FPAPICtrl, nullptr, CLSCTX_INPROC_SERVER, IID_IFPAPICtrl,
+                               taker.put_void()),
+              S_OK);
+    BSTR product = nullptr, classId = nullptr;
+    taker->SetDataByIndex(45, nullptr);
+    ASSERT_EQ(taker->SelectDevice(&product, &classId, 0), S_OK);
+    SysFreeString(product);
+    // Selected after the taker, so that the test driver fires this object's images.
+    ASSERT_EQ(ctrl->SelectDevice(&product, &classId, 0), S_OK);
+    SysFreeString(product);
+    ASSERT_EQ(ctrl->Open(1), S_OK);
+    ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), 0);
+    const TestSensorStatus before = Status();
+    std::thread taking;
+    std::atomic<HRESULT> taken{E_PENDING};
+    bool closedForTaker = false;
+    recorder->onEvent = [&](DISPID id) {
+      if (id != 1 || taking.joinable()) return;
+      taking = std::thread([&] { taken = taker->Open(1); });
+      // The holder's device thread closes the sensor for the taker while this handler runs.
+      closedForTaker = Eventually([&] { return Status().closes > before.closes; },
+                                  std::chrono::milliseconds(3000));
+      action();
+    };
+    ASSERT_EQ(Press(Blank(), 5), 0);
+    recorder->onEvent = nullptr;
+    ASSERT_TRUE(taking.joinable());
+    EXPECT_TRUE(closedForTaker) << "the device thread did not close while the handler ran";
+    EXPECT_TRUE(Eventually([&] { return taken != E_PENDING; })) << "the taker hung";
+    taking.join();
+    EXPECT_EQ(taken, S_OK);
+    EXPECT_EQ(Status().opens, before.opens + 1);  // the taker's
+    EXPECT_GE(Status().closes, before.closes + 1);
+    ASSERT_EQ(taker->Close(), S_OK);
+    EXPECT_LE(Status().opens - Status().closes, before.opens - before.closes - 1)
+        << "a sensor was left open";
+    taker.reset();
+  }
 }
 
 TEST_F(CaptureTest, SelectionFollowsThePriorities) {
