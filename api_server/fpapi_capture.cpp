@@ -7,7 +7,6 @@
 #include "common/base64.h"
 #include "common/hex.h"
 #include "platform/win32/debug_trace.h"
-#include "platform/win32/structured_guard.h"
 
 #include <array>
 
@@ -62,11 +61,6 @@ VARIANT TextArgument(const com::UniqueBstr& text) {
 
 com::UniqueBstr AsciiBstr(std::string_view text) {
   return com::UniqueBstr(std::wstring(text.begin(), text.end()));
-}
-
-template <typename Body>
-HRESULT Guarded(Body&& body) {
-  return win32::GuardHresult(std::forward<Body>(body));
 }
 
 }  // namespace

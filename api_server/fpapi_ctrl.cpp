@@ -9,7 +9,6 @@
 #include "platform/com/module_lock.h"
 #include "platform/win32/debug_trace.h"
 #include "platform/win32/module.h"
-#include "platform/win32/structured_guard.h"
 #include "support/velmora/velmora.h"
 
 #include <objbase.h>
@@ -18,11 +17,6 @@ namespace fp::api {
 namespace {
 
 constexpr int kTypeLibraryResource = 1;
-
-template <typename Body>
-HRESULT Guarded(Body&& body) {
-  return win32::GuardHresult(std::forward<Body>(body));
-}
 
 }  // namespace
 
@@ -104,7 +98,7 @@ DWORD WINAPI CFPAPICtrl::DeleteThread(void* object) {
   HMODULE self = nullptr;
   ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                        reinterpret_cast<LPCWSTR>(&CFPAPICtrl::DeleteThread), &self);
-  static_cast<void>(win32::GuardHresult([object] {
+  static_cast<void>(Guarded([object] {
     delete static_cast<CFPAPICtrl*>(object);
     return S_OK;
   }));

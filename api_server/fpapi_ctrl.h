@@ -12,12 +12,19 @@
 #include "api_server/server_parameters.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/dispatch.h"
+#include "platform/win32/structured_guard.h"
 
 #include "api_server/zarvofpapi.h"
 
 #include <atomic>
 
 namespace fp::api {
+
+// The body of a COM method of the server: no exception, C++ or structured, leaves it.
+template <typename Body>
+HRESULT Guarded(Body&& body) {
+  return win32::GuardHresult(std::forward<Body>(body));
+}
 
 class CFPAPICtrl final : public com::DispatchImpl<IFPAPICtrl>,
                          public ISupportErrorInfo,

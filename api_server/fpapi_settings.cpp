@@ -3,7 +3,6 @@
 
 #include "api_server/bstr_texts.h"
 #include "api_server/result_codes.h"
-#include "platform/win32/structured_guard.h"
 #include "support/velmora/velmora.h"
 
 namespace fp::api {
@@ -27,11 +26,6 @@ constexpr HRESULT kDataAnswer = HRESULT(-1);
 constexpr LONG kDeviceListIndex = 10081;
 constexpr LONG kSensorKindIndex = 131001;
 constexpr LONG kSensorKindIndexOld = 10100;
-
-template <typename Body>
-HRESULT Guarded(Body&& body) {
-  return win32::GuardHresult(std::forward<Body>(body));
-}
 
 bool IsSensorKindIndex(LONG index) {
   return index == kSensorKindIndex || index == kSensorKindIndexOld;

@@ -8,18 +8,12 @@
 #include "api_server/result_codes.h"
 #include "api_server/verify_input.h"
 #include "common/base64.h"
-#include "platform/win32/structured_guard.h"
 
 namespace fp::api {
 namespace {
 
 constexpr short kMatchFailed = -102;
 constexpr ULONG kMaxEncodedBytes = 64u << 20;
-
-template <typename Body>
-HRESULT Guarded(Body&& body) {
-  return win32::GuardHresult(std::forward<Body>(body));
-}
 
 // A record passed as a bare pointer: a cipher record spans its length field, a plain record
 // is measured by the reader, which reads no further than its content and never past a holder.
