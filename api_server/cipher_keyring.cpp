@@ -90,8 +90,7 @@ std::optional<SecretText> RandomText(std::size_t length) {
   text.reserve(length);  // never reallocated, so wiped whole below
   while (text.size() < length) {
     unsigned char byte = 0;
-    if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, &byte, 1, BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
-      break;
+    if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, &byte, 1, BCRYPT_USE_SYSTEM_PREFERRED_RNG))) break;
     if (byte < 248) text.push_back(kAlphabet[byte % 62]);  // 248 = 4 * 62: no letter more likely
   }
   std::optional<SecretText> made;
@@ -184,7 +183,8 @@ std::optional<std::vector<std::uint8_t>> SorvaxaCipher::Seal(
     std::span<const std::uint8_t> plain) const {
   if (!texts_.Usable()) return std::nullopt;
   int room = 0;
-  if (AESEncrypt(plain.data(), int(plain.size()), nullptr, &room, texts_.key.c_str(), texts_.iv.c_str()) != 0 ||
+  if (AESEncrypt(plain.data(), int(plain.size()), nullptr, &room, texts_.key.c_str(),
+                 texts_.iv.c_str()) != 0 ||
       room <= 0)
     return std::nullopt;
   std::vector<std::uint8_t> sealed(std::size_t(room), 0);
@@ -199,7 +199,8 @@ std::optional<std::vector<std::uint8_t>> SorvaxaCipher::Open(std::span<const std
                                                              std::size_t maxPlain) const {
   if (!texts_.Usable()) return std::nullopt;
   int room = 0;
-  if (AESDecode(sealed.data(), int(sealed.size()), nullptr, &room, texts_.key.c_str(), texts_.iv.c_str()) != 0 ||
+  if (AESDecode(sealed.data(), int(sealed.size()), nullptr, &room, texts_.key.c_str(),
+                texts_.iv.c_str()) != 0 ||
       room <= 0 || std::size_t(room) > maxPlain)
     return std::nullopt;
   std::vector<std::uint8_t> plain(std::size_t(room), 0);

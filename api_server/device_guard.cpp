@@ -122,8 +122,7 @@ HolderProcess LiveHolderProcess(int deviceCode) {
   win32::UniqueHandle process(
       OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(ticket >> 32)));
   if (!process) return {GetLastError() == ERROR_ACCESS_DENIED, {}};
-  if (WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT ||
-      ProcessStart(process.get()) != start)
+  if (WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT || ProcessStart(process.get()) != start)
     return {};
   return {true, std::move(process)};
 }
@@ -137,8 +136,8 @@ short TakeFromHolder(int deviceCode, const CodeObjects& objects) {
     SetEvent(objects.request);
     // The holder's end answers too, when its process can be watched.
     const HANDLE waits[] = {objects.answer, holder.handle.get()};
-    const DWORD wait = WaitForMultipleObjects(holder.handle ? 2 : 1, waits, FALSE,
-                                              kHolderAnswerMilliseconds);
+    const DWORD wait =
+        WaitForMultipleObjects(holder.handle ? 2 : 1, waits, FALSE, kHolderAnswerMilliseconds);
     if (wait == WAIT_TIMEOUT || wait == WAIT_FAILED) {
       ResetEvent(objects.request);
       win32::Trace("ReleaseDevice holder did not answer");

@@ -62,9 +62,9 @@ class DeviceGuard {
   std::function<void()> close_;
   std::atomic<bool> opened_{false};
   int deviceCode_ = 0;
-  std::uint64_t ticket_ = 0;  // this guard's registration, 0 when it holds none
-  win32::UniqueHandle stop_;     // ends the device thread on Close: the closer does the rest
-  win32::UniqueHandle giveUp_;   // the device thread gives the record up and ends
+  std::uint64_t ticket_ = 0;    // this guard's registration, 0 when it holds none
+  win32::UniqueHandle stop_;    // ends the device thread on Close: the closer does the rest
+  win32::UniqueHandle giveUp_;  // the device thread gives the record up and ends
   std::thread deviceThread_;
 };
 

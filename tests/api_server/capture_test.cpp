@@ -674,9 +674,8 @@ TEST_F(CaptureTest, TheBytesAfterThePixelsRideWithTheImage) {
     ASSERT_EQ(TestSensorFire(2, sent.data(), image.width, image.height, 5), 0);
     const std::vector<Fired> fired = recorder->Take();
     ASSERT_FALSE(fired.empty());
-    const Bytes expected = std::wstring_view(product) == L"HXT700"
-                               ? Bytes(sent.end() - 38, sent.end())
-                               : Bytes(38, 0);
+    const Bytes expected =
+        std::wstring_view(product) == L"HXT700" ? Bytes(sent.end() - 38, sent.end()) : Bytes(38, 0);
     EXPECT_EQ(fired[0].trailer, expected);
     ASSERT_EQ(ctrl->Close(), S_OK);
   }

@@ -414,8 +414,8 @@ TEST_F(FpapiCtrlTest, RegistrationRefusesVariablesAtFault) {
       {"KeyText0123456789", tooLong.c_str(), L"ZARVOFPAPI_IV_TEXT"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << (c.key ? std::strlen(c.key) : 0) << " / "
-                                    << (c.iv ? std::strlen(c.iv) : 0));
+    SCOPED_TRACE(::testing::Message()
+                 << (c.key ? std::strlen(c.key) : 0) << " / " << (c.iv ? std::strlen(c.iv) : 0));
     SetEnvironmentVariableA("ZARVOFPAPI_KEY_TEXT", c.key);
     SetEnvironmentVariableA("ZARVOFPAPI_IV_TEXT", c.iv);
     EXPECT_TRUE(FAILED(entry("DllRegisterServer")()));
