@@ -146,12 +146,11 @@ short CFPAPICtrl::SelectDeviceCode(std::wstring& product) {
 HRESULT CFPAPICtrl::SelectDevice(BSTR* deviceName, BSTR*, INT) {
   short code = kOk;
   const HRESULT guarded = Guarded([&] {
-    win32::Trace("SelectDevice Start");
     std::wstring product;
-    const short selected = selection_.Select(product);
-    if (selected == kOk && deviceName)
-      *deviceName = NewBstr(product);  // the old one stays the caller's
-    code = selected == kOk ? InitDeviceCode() : selected;
+    code = SelectDeviceCode(product);
+    // Named once a sensor is chosen, also when its driver cannot be made; the old text stays
+    // the caller's.
+    if (code != kErrNoSensor && deviceName) *deviceName = NewBstr(product);
     return S_OK;
   });
   return FAILED(guarded) ? guarded : HRESULT(code);

@@ -140,6 +140,7 @@ class CFPAPICtrl final : public com::DispatchImpl<IFPAPICtrl>,
   static DWORD WINAPI DeleteThread(void* object);
   short StartCapture(CaptureMode mode);
   short StopCapture(CaptureMode mode);
+  // Selects and creates the driver; `product` names the sensor chosen (none: kErrNoSensor).
   short SelectDeviceCode(std::wstring& product);
   short MatchPrepared(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second);
   short VerifyHexTexts(std::string_view first, std::string_view second);
