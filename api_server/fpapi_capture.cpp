@@ -13,8 +13,6 @@
 namespace fp::api {
 namespace {
 
-constexpr short kCapturingAlready = -2016;
-
 // Event DISPIDs of _IFPAPICtrlEvents.
 enum EventId : DISPID {
   kFingerPrintState = 1,
@@ -80,14 +78,14 @@ short CFPAPICtrl::StartCapture(CaptureMode mode) {
   pipeline_.Begin(mode);
   SHORT answer = 0;
   driver_.get()->StartGetImgs(&answer);
-  if (answer == kCapturingAlready) pipeline_.KeepEarlierCounts();
+  if (answer == FPAPI_CAPTURING_ALREADY) pipeline_.KeepEarlierCounts();
   win32::Trace((std::string(name) + " end").c_str());
   return answer;
 }
 
 short CFPAPICtrl::StopCapture(CaptureMode mode) {
   if (!driver_) return kErrNoDriver;
-  if (pipeline_.Mode() != mode) return kCapturingAlready;
+  if (pipeline_.Mode() != mode) return FPAPI_CAPTURING_ALREADY;
   pipeline_.End();
   SHORT answer = 0;
   driver_.get()->StopGetImgs(&answer);
