@@ -5,6 +5,9 @@
 #include "api_server/result_codes.h"
 #include "support/velmora/velmora.h"
 
+#include <optional>
+#include <string_view>
+
 namespace fp::api {
 
 // The portable store keeps its own names for the codes that clients take from the IDL.
@@ -29,6 +32,28 @@ constexpr LONG kSensorKindIndexOld = 10100;
 
 bool IsSensorKindIndex(LONG index) {
   return index == kSensorKindIndex || index == kSensorKindIndexOld;
+}
+
+// The models that report their sensor kind, by device code: the index they take it at (none:
+// the one given) and the text that stands for a capacitive sensor.
+struct SensorKindRule {
+  SHORT deviceCode;
+  std::optional<LONG> askedIndex;
+  std::wstring_view capacitiveText;
+};
+constexpr SensorKindRule kSensorKindRules[] = {
+    {19, kSensorKindIndexOld, L"capacitive"},
+    {20, std::nullopt, L"capacitive"},
+    {22, std::nullopt, L"capacitive"},
+    {81, std::nullopt, L"capacitive"},
+    {13, std::nullopt, L"pacitive"},
+};
+
+const SensorKindRule* SensorKindRuleOf(SHORT deviceCode) {
+  for (const SensorKindRule& rule : kSensorKindRules) {
+    if (rule.deviceCode == deviceCode) return &rule;
+  }
+  return nullptr;
 }
 
 // The driver's text for an index, as a text of our own: a driver that writes nothing gives an
@@ -84,7 +109,9 @@ HRESULT CFPAPICtrl::SetDataByIndex(LONG index, BSTR text) {
     } else if (driver_) {
       SHORT code = 0;
       driver_.get()->GetDeviceCode(&code);
-      const LONG passed = IsSensorKindIndex(index) && code == 19 ? kSensorKindIndexOld : index;
+      const SensorKindRule* const rule = SensorKindRuleOf(code);
+      const LONG passed =
+          IsSensorKindIndex(index) && rule ? rule->askedIndex.value_or(index) : index;
       answer = driver_.get()->SetDataByIndex(passed, text);
     }
     return S_OK;
@@ -108,27 +135,13 @@ HRESULT CFPAPICtrl::GetDataByIndex(LONG index, BSTR* text) {
       return S_OK;
     }
     // The kind of sensor, for the models that report it; a capacitive one reads as empty.
-    const wchar_t* emptyFor = nullptr;
-    LONG asked = index;
-    switch (code) {
-      case 19:
-        asked = kSensorKindIndexOld;
-        emptyFor = L"capacitive";
-        break;
-      case 20:
-      case 22:
-      case 81:
-        emptyFor = L"capacitive";
-        break;
-      case 13:
-        emptyFor = L"pacitive";
-        break;
-      default:
-        *text = NewBstr(L"-1");
-        return S_OK;
+    const SensorKindRule* const rule = SensorKindRuleOf(code);
+    if (!rule) {
+      *text = NewBstr(L"-1");
+      return S_OK;
     }
-    com::UniqueBstr kind = DriverText(driver_.get(), asked);
-    *text = kind.view() == emptyFor ? NewBstr(L"") : kind.detach();
+    com::UniqueBstr kind = DriverText(driver_.get(), rule->askedIndex.value_or(index));
+    *text = kind.view() == rule->capacitiveText ? NewBstr(L"") : kind.detach();
     answer = S_OK;
     return S_OK;
   });

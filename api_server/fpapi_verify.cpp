@@ -1,6 +1,7 @@
 // CFPAPICtrl: verification, finger data and the encodings.
 #include "api_server/fpapi_ctrl.h"
 
+#include "algorithm/fp_algorithm.h"
 #include "api_server/algorithm_engine.h"
 #include "api_server/bstr_texts.h"
 #include "api_server/finger_data.h"
@@ -12,7 +13,6 @@
 namespace fp::api {
 namespace {
 
-constexpr short kMatchFailed = -102;
 constexpr ULONG kMaxEncodedBytes = 64u << 20;
 
 // A record passed as a bare pointer: a cipher record spans its length field, a plain record
@@ -34,7 +34,7 @@ short CFPAPICtrl::MatchPrepared(std::span<const std::uint8_t> first,
   const short prepared = PrepareMatch(first, second, cipher, MeasureRecord, pair);
   if (prepared != kOk) return prepared;
   return pipeline_.WithEngine([&](CaptureEngine* engine) {
-    return engine ? short(engine->Match(pair.first, pair.second)) : kMatchFailed;
+    return engine ? short(engine->Match(pair.first, pair.second)) : short(FPALG_MATCH_FAILED);
   });
 }
 

@@ -349,9 +349,26 @@ TEST_F(CaptureTest, HandsTheSensorOverAndEndsTheDriverClosedFirst) {
 
 TEST_F(CaptureTest, DataByIndexAndTheAidPrefixFollowTheDevice) {
   BSTR text = nullptr;
-  EXPECT_EQ(ctrl->GetDataByIndex(131001, &text), HRESULT(-1));  // code 45 reports no kind
-  EXPECT_EQ(std::wstring(text), L"-1");
-  SysFreeString(text);
+  // The sensor kind, by device code: the models that report it, the index they take it at and
+  // the text that reads as empty; code 45 reports none.
+  struct Kind {
+    SHORT deviceCode;
+    HRESULT answer;
+    const wchar_t* text;
+  };
+  const Kind kinds[] = {{45, HRESULT(-1), L"-1"},
+                        {19, S_OK, L""},
+                        {20, S_OK, L"pacitive"},
+                        {81, S_OK, L"pacitive"},
+                        {13, S_OK, L""}};
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.deviceCode);
+    TestSensorSetDeviceCode(kind.deviceCode);
+    EXPECT_EQ(ctrl->GetDataByIndex(131001, &text), kind.answer);
+    EXPECT_EQ(std::wstring(text), kind.text);
+    SysFreeString(text);
+  }
+  TestSensorSetDeviceCode(45);
   EXPECT_EQ(ctrl->GetDataByIndex(7, &text), HRESULT(-1));
   EXPECT_EQ(std::wstring(text), L"7");
   SysFreeString(text);

@@ -23,12 +23,15 @@ namespace {
 
 constexpr short kCapturingAlready = -2016;
 constexpr LONG kIndexLeftAlone = 404;
+constexpr LONG kKindIndex = 131001;
+constexpr LONG kKindIndexOld = 10100;
 
 class TestSensor;
 std::mutex g_lock;
 TestSensor* g_current = nullptr;  // the newest driver object
 std::wstring g_aid = L"FA000000TESTSENSOR";
 TestSensorStatus g_status{};
+SHORT g_deviceCode = 45;
 LONG g_failing = 0;  // TEST_SENSOR_FAIL_... bits
 constexpr LONG kFailOpenDevice = TEST_SENSOR_FAIL_OPEN_DEVICE;
 constexpr LONG kFailRelease = TEST_SENSOR_FAIL_RELEASE;
@@ -100,7 +103,10 @@ class TestSensor final
     Publish();
     return Answer(r, 0);
   }
-  HRESULT STDMETHODCALLTYPE GetDeviceCode(SHORT* r) override { return Answer(r, 45); }
+  HRESULT STDMETHODCALLTYPE GetDeviceCode(SHORT* r) override {
+    const std::lock_guard lock(g_lock);
+    return Answer(r, g_deviceCode);
+  }
   HRESULT STDMETHODCALLTYPE GetDevicePid(LONG* r) override { return Answer(r, 0x0100); }
   HRESULT STDMETHODCALLTYPE GetDeviceVid(LONG* r) override { return Answer(r, 0x173F); }
   HRESULT STDMETHODCALLTYPE GetDeviceSN(BSTR* r) override { return Text(r, L"TS-0001"); }
@@ -129,6 +135,8 @@ class TestSensor final
   HRESULT STDMETHODCALLTYPE SetDataByIndex(LONG, BSTR) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE GetDataByIndex(LONG index, BSTR* r) override {
     if (index == kIndexLeftAlone) return S_OK;  // a driver that writes nothing
+    if (index == kKindIndexOld) return Text(r, L"capacitive");
+    if (index == kKindIndex) return Text(r, L"pacitive");
     return Text(r, std::to_wstring(index).c_str());
   }
 
@@ -206,6 +214,11 @@ extern "C" void __stdcall TestSensorFireOnStart(const BYTE* pixels, LONG width, 
   testing::g_imageOnStart.assign(pixels, pixels + std::size_t(width) * std::size_t(height));
   testing::g_imageOnStartWidth = width;
   testing::g_imageOnStartHeight = height;
+}
+
+extern "C" void __stdcall TestSensorSetDeviceCode(SHORT code) {
+  const std::lock_guard lock(testing::g_lock);
+  testing::g_deviceCode = code;
 }
 
 extern "C" void __stdcall TestSensorFailCalls(LONG calls) {

@@ -36,7 +36,10 @@ typedef struct TestSensorStatus {
 } TestSensorStatus;
 
 // GetDataByIndex answers every index with its decimal text, except index 404, for which it
-// writes nothing.
+// writes nothing, and the sensor kind indexes: "capacitive" at 10100, "pacitive" at 131001.
+
+// The device code that GetDeviceCode answers from now on (45 at first).
+TEST_SENSOR_API void __stdcall TestSensorSetDeviceCode(SHORT code);
 
 // Fires one image event (1 StandardImgCallBack, 2 OriginalImgCallBack, 3 both) with the
 // pixels and state, and returns once the sinks have handled it; 0, or -1 when no capture runs
