@@ -42,11 +42,11 @@ struct SensorKindRule {
   std::wstring_view capacitiveText;
 };
 constexpr SensorKindRule kSensorKindRules[] = {
-    {19, kSensorKindIndexOld, L"capacitive"},
+    {19, kSensorKindIndexOld, L"capacitive"},  // knows the older index only
     {20, std::nullopt, L"capacitive"},
     {22, std::nullopt, L"capacitive"},
     {81, std::nullopt, L"capacitive"},
-    {13, std::nullopt, L"pacitive"},
+    {13, std::nullopt, L"pacitive"},  // its own shorter text
 };
 
 const SensorKindRule* SensorKindRuleOf(SHORT deviceCode) {
