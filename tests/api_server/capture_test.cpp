@@ -83,6 +83,19 @@ class CaptureTest : public ::testing::Test {
     TestSensorGetStatus(&status);
     return status;
   }
+  // A further server object with the test sensor selected, and so its own driver object.
+  ComPtr<IFPAPICtrl> SelectedObject() {
+    ComPtr<IFPAPICtrl> object;
+    EXPECT_EQ(CoCreateInstance(CLSID_FPAPICtrl, nullptr, CLSCTX_INPROC_SERVER, IID_IFPAPICtrl,
+                               object.put_void()),
+              S_OK);
+    if (!object) return object;
+    object->SetDataByIndex(45, nullptr);
+    BSTR name = nullptr, classId = nullptr;
+    EXPECT_EQ(object->SelectDevice(&name, &classId, 0), S_OK);
+    SysFreeString(name);
+    return object;
+  }
   std::optional<Image> Print(const char* name) {
     auto image = LoadPrint(name);
     if (!image) ADD_FAILURE() << "print " << name << " missing";
@@ -231,25 +244,13 @@ TEST_F(CaptureTest, ATakeOverDuringAHandlerThatClosesNeitherHangsNorLeavesTheSen
   };
   for (const auto& [name, action] : actions) {
     SCOPED_TRACE(name);
-    if (!ctrl) {
-      ASSERT_EQ(CoCreateInstance(CLSID_FPAPICtrl, nullptr, CLSCTX_INPROC_SERVER, IID_IFPAPICtrl,
-                                 ctrl.put_void()),
-                S_OK);
-      ASSERT_EQ(advise.Advise(ctrl.get(), DIID__IFPAPICtrlEvents, recorder.get()), S_OK);
-      ctrl->SetDataByIndex(45, nullptr);
-      Set(0, 717, 6124);
-    }
-    ComPtr<IFPAPICtrl> taker;
-    ASSERT_EQ(CoCreateInstance(CLSID_FPAPICtrl, nullptr, CLSCTX_INPROC_SERVER, IID_IFPAPICtrl,
-                               taker.put_void()),
-              S_OK);
-    BSTR product = nullptr, classId = nullptr;
-    taker->SetDataByIndex(45, nullptr);
-    ASSERT_EQ(taker->SelectDevice(&product, &classId, 0), S_OK);
-    SysFreeString(product);
+    ComPtr<IFPAPICtrl> taker = SelectedObject();
+    ASSERT_TRUE(taker);
     // Selected after the taker, so that the test driver fires this object's images.
-    ASSERT_EQ(ctrl->SelectDevice(&product, &classId, 0), S_OK);
-    SysFreeString(product);
+    ctrl = SelectedObject();
+    ASSERT_TRUE(ctrl);
+    ASSERT_EQ(advise.Advise(ctrl.get(), DIID__IFPAPICtrlEvents, recorder.get()), S_OK);
+    Set(0, 717, 6124);
     ASSERT_EQ(ctrl->Open(1), S_OK);
     ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), 0);
     const TestSensorStatus before = Status();
@@ -318,14 +319,8 @@ TEST_F(CaptureTest, AnUnparsableDeviceInterfaceClassStillCounts) {
 }
 
 TEST_F(CaptureTest, HandsTheSensorOverAndEndsTheDriverClosedFirst) {
-  ComPtr<IFPAPICtrl> second;
-  ASSERT_EQ(CoCreateInstance(CLSID_FPAPICtrl, nullptr, CLSCTX_INPROC_SERVER, IID_IFPAPICtrl,
-                             second.put_void()),
-            S_OK);
-  BSTR name = nullptr, classId = nullptr;
-  second->SetDataByIndex(45, nullptr);
-  ASSERT_EQ(second->SelectDevice(&name, &classId, 0), S_OK);
-  SysFreeString(name);
+  ComPtr<IFPAPICtrl> second = SelectedObject();
+  ASSERT_TRUE(second);
   const TestSensorStatus before = Status();
   ASSERT_EQ(second->Open(1), S_OK);  // the first object's device is closed for it
   EXPECT_EQ(Status().closes, before.closes + 1);

@@ -314,15 +314,18 @@ void ExpectServerRegistered(HMODULE server, bool registered) {
   }
 }
 
+// One of the library's registration exports.
+using RegistrationEntry = HRESULT(__stdcall*)();
+RegistrationEntry ServerEntry(HMODULE server, const char* name) {
+  return reinterpret_cast<RegistrationEntry>(reinterpret_cast<void*>(GetProcAddress(server, name)));
+}
+
 // Registration takes the installation's texts from the environment and keeps them when it is
 // undone; an object made afterwards opens records made with them.
 TEST_F(FpapiCtrlTest, RegistrationProvidesTheInstallationTexts) {
   HMODULE server = GetModuleHandleW(L"ZarvoFPAPI.dll");
   ASSERT_NE(server, nullptr);
-  using Entry = HRESULT(__stdcall*)();
-  const auto entry = [server](const char* name) {
-    return reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(server, name)));
-  };
+  const auto entry = [server](const char* name) { return ServerEntry(server, name); };
   const char kKey[] = "InstallationKeyText0123456789abcdefghijklmnopqrstuvwxyz";
   const char kIv[] = "InstallationIv16";
   SetEnvironmentVariableA("ZARVOFPAPI_KEY_TEXT", kKey);
@@ -385,10 +388,7 @@ TEST_F(FpapiCtrlTest, RegistrationProvidesTheInstallationTexts) {
 TEST_F(FpapiCtrlTest, RegistrationRefusesVariablesAtFault) {
   HMODULE server = GetModuleHandleW(L"ZarvoFPAPI.dll");
   ASSERT_NE(server, nullptr);
-  using Entry = HRESULT(__stdcall*)();
-  const auto entry = [server](const char* name) {
-    return reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(server, name)));
-  };
+  const auto entry = [server](const char* name) { return ServerEntry(server, name); };
   const auto storedKey = [] {
     BYTE stored[4096];
     DWORD size = sizeof stored;
