@@ -5,6 +5,7 @@
 #include "common/hex.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace fp::api {
 
@@ -19,18 +20,23 @@ void FlipRows(std::span<std::uint8_t> pixels, int width, int height) {
   }
 }
 
-void CapturePipeline::Begin(CaptureMode mode, bool resetCounters) {
+void CapturePipeline::Begin(CaptureMode mode) {
   const std::lock_guard lock(mutex_);
   mode_ = mode;
-  if (resetCounters) {
-    step_ = 0;
-    pressTimes_ = 0;
-  }
+  earlierStep_ = std::exchange(step_, 0);
+  earlierPressTimes_ = std::exchange(pressTimes_, 0);
   wanted_ = true;
 }
 
+void CapturePipeline::KeepEarlierCounts() {
+  const std::lock_guard lock(mutex_);
+  if (pressTimes_ != 0) return;
+  step_ = earlierStep_;
+  pressTimes_ = earlierPressTimes_;
+}
+
 void CapturePipeline::End() {
-  wanted_ = false;
+  Stop();
   // An image under way finishes before the caller goes on to stop the driver.
   const std::lock_guard lock(mutex_);
 }
@@ -85,7 +91,11 @@ void CapturePipeline::HandleImage(std::span<const std::uint8_t> pixels, int widt
       pixels.size() < std::size_t(width) * std::size_t(height))
     return;
   const CaptureSettings settings = parameters_.Settings();
-  std::vector<std::uint8_t> image(pixels.begin(), pixels.begin() + std::ptrdiff_t(width) * height);
+  const std::size_t pixelCount = std::size_t(width) * std::size_t(height);
+  std::vector<std::uint8_t> block(pixelCount + kImageTrailerBytes, 0);
+  const std::size_t carried = std::min(pixels.size(), block.size());
+  std::copy_n(pixels.begin(), carried, block.begin());
+  const std::span<std::uint8_t> image = std::span(block).first(pixelCount);
   if (sensorFlip != (settings.extraFlip != 0)) FlipRows(image, width, height);
   const bool featureMode = mode_ == CaptureMode::kFeature;
   if (featureMode) outlet_.StopImages();
@@ -111,7 +121,7 @@ void CapturePipeline::HandleImage(std::span<const std::uint8_t> pixels, int widt
   Record& slot = slots_[std::size_t(step_)];
   slot.fill(0);
   if (engine_) PassPendingPairs();
-  std::vector<std::uint8_t> work = image;  // the extraction overwrites its input
+  std::vector<std::uint8_t> work(image.begin(), image.end());  // the extraction overwrites it
   if (!engine_ || !engine_->Extract(width, height, work, slot, recordSize_, quality_)) {
     if (featureMode) RestartIfWanted();
     return;
@@ -126,13 +136,15 @@ void CapturePipeline::HandleImage(std::span<const std::uint8_t> pixels, int widt
   }
   lastFeatureNum_ = featureNum_;
   outlet_.ImageState(captured, step_, kStateOk);
-  HandleAccepted(settings);
+  HandleAccepted(slot, settings);
 }
 
-void CapturePipeline::HandleAccepted(const CaptureSettings& settings) {
+void CapturePipeline::HandleAccepted(const Record& slot, const CaptureSettings& settings) {
   if (!wanted_) return;  // stopped from inside the state events
   if (mode_ == CaptureMode::kFeature) {
-    FireWithPrefix(std::span(slots_[0]).first(std::size_t(recordSize_)), false, 0, settings);
+    // The slot of this press: a feature capture started over a running template capture
+    // goes on at its step.
+    FireWithPrefix(std::span(slot).first(std::size_t(recordSize_)), false, 0, settings);
     return;
   }
   ++step_;

@@ -28,6 +28,10 @@ inline constexpr int kStepImage = -1;
 inline constexpr int kStateOk = 0;
 inline constexpr int kStateFewMinutiae = 2;
 
+// Bytes that ride after the pixels of every image fired: those the driver sent after them (the
+// serial of a device that sends one with each image), else zeros.
+inline constexpr std::size_t kImageTrailerBytes = 38;
+
 inline constexpr int kTemplatePresses = 6;
 inline constexpr int kMaxImageSide = 4096;
 
@@ -77,15 +81,22 @@ class CapturePipeline {
   CapturePipeline(ServerParameters& parameters, CaptureOutlet& outlet)
       : parameters_(parameters), outlet_(outlet) {}
 
-  // Marks a capture of `mode` as wanted. `resetCounters` is false when the driver answered
-  // that it was capturing already: the capture then goes on with its counts.
-  void Begin(CaptureMode mode, bool resetCounters);
+  // Marks a capture of `mode` as wanted, from press 1; made before the driver starts, so that
+  // its first image counts.
+  void Begin(CaptureMode mode);
+  // The driver answered that it was capturing already: the capture goes on with the counts it
+  // had before Begin, unless an image has been counted since.
+  void KeepEarlierCounts();
   // No capture is wanted any more; returns once no image is being handled. An image that
   // arrives afterwards, or was under way, fires no result and restarts nothing.
   void End();
+  // As End, without waiting for an image under way: for a thread that the image's handler may
+  // be waiting for.
+  void Stop() { wanted_ = false; }
   CaptureMode Mode() const { return mode_.load(); }
 
-  // One image event of the driver; `pixels` is valid during the call only.
+  // One image event of the driver; `pixels` is valid during the call only, and holds the
+  // driver's trailer after the width x height pixels when it sends one.
   void HandleImage(std::span<const std::uint8_t> pixels, int width, int height, int state,
                    bool sensorFlip);
 
@@ -108,7 +119,7 @@ class CapturePipeline {
  private:
   using Record = std::array<std::uint8_t, 4000>;
 
-  void HandleAccepted(const CaptureSettings& settings);
+  void HandleAccepted(const Record& slot, const CaptureSettings& settings);
   void FireWithPrefix(std::span<const std::uint8_t> record, bool isTemplate, std::int32_t combo,
                       const CaptureSettings& settings);
   bool MergePresses(std::int32_t& combo);
@@ -126,6 +137,8 @@ class CapturePipeline {
 
   int step_ = 0;
   int pressTimes_ = 0;
+  int earlierStep_ = 0;  // the counts before the latest Begin
+  int earlierPressTimes_ = 0;
   int featureNum_ = 0;
   int lastFeatureNum_ = 0;
   int recordSize_ = 0;

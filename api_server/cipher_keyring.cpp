@@ -21,19 +21,19 @@ struct LocalFreer {
   void operator()(BYTE* bytes) const { LocalFree(bytes); }
 };
 
-std::optional<std::string> Unprotect(const std::vector<BYTE>& sealed) {
+std::optional<SecretText> Unprotect(const std::vector<BYTE>& sealed) {
   DATA_BLOB in{DWORD(sealed.size()), const_cast<BYTE*>(sealed.data())};
   DATA_BLOB out{};
   if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
     return std::nullopt;
   const std::unique_ptr<BYTE, LocalFreer> owner(out.pbData);
-  std::string text(reinterpret_cast<const char*>(out.pbData), out.cbData);
+  SecretText text(std::string_view(reinterpret_cast<const char*>(out.pbData), out.cbData));
   SecureZeroMemory(out.pbData, out.cbData);
   return text;
 }
 
-std::optional<std::vector<BYTE>> Protect(const std::string& text) {
-  DATA_BLOB in{DWORD(text.size()), reinterpret_cast<BYTE*>(const_cast<char*>(text.data()))};
+std::optional<std::vector<BYTE>> Protect(const SecretText& text) {
+  DATA_BLOB in{DWORD(text.size()), reinterpret_cast<BYTE*>(const_cast<char*>(text.c_str()))};
   DATA_BLOB out{};
   if (!CryptProtectData(&in, L"ZarvoFPAPI", nullptr, nullptr, nullptr,
                         CRYPTPROTECT_LOCAL_MACHINE | CRYPTPROTECT_UI_FORBIDDEN, &out))
@@ -54,36 +54,55 @@ std::optional<std::vector<BYTE>> ReadBinary(HKEY key, const wchar_t* name) {
   return bytes;
 }
 
-std::optional<std::string> Variable(const wchar_t* name) {
-  wchar_t value[kMaxCipherText + 1];
-  const DWORD length = GetEnvironmentVariableW(name, value, DWORD(std::size(value)));
-  if (length == 0 || length >= std::size(value)) return std::nullopt;
-  const int bytes =
-      WideCharToMultiByte(CP_ACP, 0, value, int(length), nullptr, 0, nullptr, nullptr);
-  std::string text(std::size_t(bytes), '\0');
-  WideCharToMultiByte(CP_ACP, 0, value, int(length), text.data(), bytes, nullptr, nullptr);
-  SecureZeroMemory(value, sizeof value);
-  return text;
+// The 8-bit text of `length` wide characters, converted in a buffer that is wiped afterwards.
+SecretText NarrowSecret(const wchar_t* text, int length) {
+  if (length <= 0) return {};
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return {};
+  std::vector<char> narrow(std::size_t(bytes), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text, length, narrow.data(), bytes, nullptr, nullptr);
+  SecretText secret(std::string_view(narrow.data(), narrow.size()));
+  SecureZeroMemory(narrow.data(), narrow.size());
+  return secret;
 }
 
-std::optional<std::string> RandomText(std::size_t length) {
+// The text of one variable: nothing when it is not set (or empty), an error when it is too long.
+struct VariableText {
+  std::optional<SecretText> text;
+  bool tooLong = false;
+};
+
+VariableText Variable(const wchar_t* name) {
+  wchar_t value[kMaxCipherText + 1];
+  const DWORD length = GetEnvironmentVariableW(name, value, DWORD(std::size(value)));
+  if (length == 0) return {};
+  if (length >= std::size(value)) return {std::nullopt, true};
+  SecretText text = NarrowSecret(value, int(length));
+  SecureZeroMemory(value, sizeof value);
+  if (text.size() > kMaxCipherText) return {std::nullopt, true};
+  return {std::move(text), false};
+}
+
+std::optional<SecretText> RandomText(std::size_t length) {
   static constexpr char kAlphabet[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string text;
+  std::vector<char> text;
+  text.reserve(length);  // never reallocated, so wiped whole below
   while (text.size() < length) {
     unsigned char byte = 0;
-    if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, &byte, 1, BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
-      return std::nullopt;
-    if (byte < 248) text += kAlphabet[byte % 62];  // 248 = 4 * 62: no letter more likely
+    if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, &byte, 1, BCRYPT_USE_SYSTEM_PREFERRED_RNG))) break;
+    if (byte < 248) text.push_back(kAlphabet[byte % 62]);  // 248 = 4 * 62: no letter more likely
   }
-  return text;
+  std::optional<SecretText> made;
+  if (text.size() == length) made.emplace(std::string_view(text.data(), text.size()));
+  SecureZeroMemory(text.data(), text.capacity());
+  return made;
 }
 
 }  // namespace
 
-CipherTexts::~CipherTexts() {
-  SecureZeroMemory(key.data(), key.size());
-  SecureZeroMemory(iv.data(), iv.size());
+SecretText SecretFromBstr(BSTR text) {
+  return text ? NarrowSecret(text, int(SysStringLen(text))) : SecretText();
 }
 
 CipherTexts LoadInstallationTexts() {
@@ -95,20 +114,38 @@ CipherTexts LoadInstallationTexts() {
   auto keyText = Unprotect(*sealedKey);
   auto ivText = Unprotect(*sealedIv);
   if (!keyText || !ivText) return {};
-  return CipherTexts(std::move(*keyText), std::move(*ivText));
+  return CipherTexts{std::move(*keyText), std::move(*ivText)};
 }
 
-HRESULT ProvisionInstallationTexts() {
-  auto keyText = Variable(kKeyTextVariable);
-  auto ivText = Variable(kIvTextVariable);
-  if (!keyText || !ivText) {
-    CipherTexts stored = LoadInstallationTexts();
-    if (stored.Usable()) return S_OK;
-    keyText = RandomText(kRandomKeyLength);
-    ivText = RandomText(kRandomIvLength);
-    if (!keyText || !ivText) return E_FAIL;
+InstallationVariables ReadInstallationVariables() {
+  VariableText key = Variable(kKeyTextVariable);
+  VariableText iv = Variable(kIvTextVariable);
+  InstallationVariables read;
+  if (key.tooLong || iv.tooLong) {
+    read.error = std::wstring(key.tooLong ? kKeyTextVariable : kIvTextVariable) +
+                 L" is longer than " + std::to_wstring(kMaxCipherText) + L" characters";
+  } else if (key.text.has_value() != iv.text.has_value()) {
+    read.error = std::wstring(key.text ? kIvTextVariable : kKeyTextVariable) +
+                 L" is not set, but " + (key.text ? kKeyTextVariable : kIvTextVariable) +
+                 L" is: set both or neither";
+  } else if (key.text) {
+    read.texts = CipherTexts{std::move(*key.text), std::move(*iv.text)};
   }
-  const CipherTexts texts(std::move(*keyText), std::move(*ivText));
+  return read;
+}
+
+HRESULT ProvisionInstallationTexts(InstallationVariables variables) {
+  if (variables.error) return E_INVALIDARG;
+  CipherTexts texts;
+  if (variables.texts) {
+    texts = *variables.texts;
+  } else {
+    if (LoadInstallationTexts().Usable()) return S_OK;
+    auto keyText = RandomText(kRandomKeyLength);
+    auto ivText = RandomText(kRandomIvLength);
+    if (!keyText || !ivText) return E_FAIL;
+    texts = CipherTexts{std::move(*keyText), std::move(*ivText)};
+  }
   const auto sealedKey = Protect(texts.key);
   const auto sealedIv = Protect(texts.iv);
   if (!sealedKey || !sealedIv) return E_FAIL;
@@ -122,16 +159,14 @@ HRESULT ProvisionInstallationTexts() {
   return written ? S_OK : E_ACCESSDENIED;
 }
 
-void CipherKeyring::Replace(std::string key, std::string iv) {
+void CipherKeyring::Replace(SecretText key, SecretText iv) {
   // The texts reach sorvaxa zero-terminated: a NUL ends them here already, so that a text that
   // is empty there counts as empty.
-  for (std::string* text : {&key, &iv}) {
-    if (const auto end = text->find('\0'); end != std::string::npos) text->resize(end);
-    if (text->size() > kMaxCipherText) text->resize(kMaxCipherText);
-  }
-  CipherTexts replacement(std::move(key), std::move(iv));
+  key.Cut(kMaxCipherText);
+  iv.Cut(kMaxCipherText);
+  CipherTexts replacement{std::move(key), std::move(iv)};
   const std::lock_guard lock(mutex_);
-  std::swap(texts_, replacement);
+  texts_ = std::move(replacement);
 }
 
 CipherTexts CipherKeyring::Texts() const {

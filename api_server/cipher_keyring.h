@@ -3,11 +3,14 @@
 #pragma once
 
 #include "api_server/record_cipher.h"
+#include "api_server/secret_text.h"
 
 #include <windows.h>
 
+#include <oleauto.h>
+
 #include <mutex>
-#include <string>
+#include <optional>
 
 namespace fp::api {
 
@@ -16,29 +19,37 @@ inline constexpr wchar_t kKeyTextVariable[] = L"ZARVOFPAPI_KEY_TEXT";
 inline constexpr wchar_t kIvTextVariable[] = L"ZARVOFPAPI_IV_TEXT";
 inline constexpr std::size_t kMaxCipherText = 2047;
 
-// Two texts that are wiped when they go.
+// The key and IV texts, each wiped by its owner.
 struct CipherTexts {
-  std::string key;
-  std::string iv;
-  CipherTexts() = default;
-  CipherTexts(std::string k, std::string i) : key(std::move(k)), iv(std::move(i)) {}
-  CipherTexts(const CipherTexts&) = default;
-  CipherTexts& operator=(const CipherTexts&) = default;
-  ~CipherTexts();
+  SecretText key;
+  SecretText iv;
   bool Usable() const { return !key.empty() && !iv.empty(); }
 };
 
+// The 8-bit text of a BSTR in the system code page, with no copy left behind; empty for none.
+SecretText SecretFromBstr(BSTR text);
+
 // The installation's texts; empty when none are stored or they do not unprotect.
 CipherTexts LoadInstallationTexts();
-// At registration: the texts of the environment variables, else those already stored, else
-// new random ones (128 and 16 letters and digits), stored under DPAPI for the machine.
-HRESULT ProvisionInstallationTexts();
+
+// The texts that the environment variables give a registration: both or neither must be set,
+// each shorter than 2048 characters; `error` names the variable at fault.
+struct InstallationVariables {
+  std::optional<CipherTexts> texts;
+  std::optional<std::wstring> error;
+};
+InstallationVariables ReadInstallationVariables();
+// At registration: the texts of the variables, else those already stored, else new random
+// ones (128 and 16 letters and digits), stored under DPAPI for the machine. Variables at fault
+// change nothing.
+HRESULT ProvisionInstallationTexts(InstallationVariables variables);
 
 // The texts of one object, read by the capture thread and replaced by SetEnParameter.
 class CipherKeyring {
  public:
   CipherKeyring() : texts_(LoadInstallationTexts()) {}
-  void Replace(std::string key, std::string iv);
+  // Replaces both texts; each ends at its first NUL and after 2047 bytes.
+  void Replace(SecretText key, SecretText iv);
   CipherTexts Texts() const;
   bool Usable() const;
 

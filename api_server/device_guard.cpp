@@ -37,6 +37,8 @@ std::uint64_t NewTicket() {
   return std::uint64_t(GetCurrentProcessId()) << 32 | ++counter;
 }
 
+}  // namespace
+
 // The named objects of one device code, made (or opened) once per process and kept until the
 // library is unloaded.
 struct CodeObjects {
@@ -44,6 +46,8 @@ struct CodeObjects {
   HANDLE answer = nullptr;   // set by the holder once it has closed
   HANDLE lock = nullptr;     // serialises handovers of the code across processes
 };
+
+namespace {
 
 const CodeObjects& ObjectsOf(int deviceCode) {
   static std::mutex mutex;
@@ -104,28 +108,36 @@ void ReleaseHolder(int deviceCode, std::uint64_t ticket) {
     InterlockedExchange(&g_DeviceInUse[deviceCode], 0);
 }
 
-// The recorded holder's process while it still runs; empty when it is gone.
-win32::UniqueHandle LiveHolderProcess(int deviceCode) {
+// The recorded holder's process while it still runs. A process that we may not open (another
+// user's, a protected one) runs all the same: it is live, only without a handle to watch.
+struct HolderProcess {
+  bool live = false;
+  win32::UniqueHandle handle;
+};
+
+HolderProcess LiveHolderProcess(int deviceCode) {
   const std::uint64_t ticket = std::uint64_t(g_DeviceHolders[deviceCode].ticket);
   const std::uint64_t start = std::uint64_t(g_DeviceHolders[deviceCode].processStart);
   if (ticket == 0) return {};
   win32::UniqueHandle process(
       OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(ticket >> 32)));
-  if (!process || WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT ||
-      ProcessStart(process.get()) != start)
+  if (!process) return {GetLastError() == ERROR_ACCESS_DENIED, {}};
+  if (WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT || ProcessStart(process.get()) != start)
     return {};
-  return process;
+  return {true, std::move(process)};
 }
 
 // Under the code's lock: asks the recorded holder to close and waits for its answer.
 short TakeFromHolder(int deviceCode, const CodeObjects& objects) {
   if (g_DeviceInUse[deviceCode] == 0 || g_DeviceHolders[deviceCode].ticket == 0) return kOk;
-  const win32::UniqueHandle process = LiveHolderProcess(deviceCode);
-  if (process) {
+  const HolderProcess holder = LiveHolderProcess(deviceCode);
+  if (holder.live) {
     ResetEvent(objects.answer);
     SetEvent(objects.request);
-    const HANDLE waits[] = {objects.answer, process.get()};
-    const DWORD wait = WaitForMultipleObjects(2, waits, FALSE, kHolderAnswerMilliseconds);
+    // The holder's end answers too, when its process can be watched.
+    const HANDLE waits[] = {objects.answer, holder.handle.get()};
+    const DWORD wait =
+        WaitForMultipleObjects(holder.handle ? 2 : 1, waits, FALSE, kHolderAnswerMilliseconds);
     if (wait == WAIT_TIMEOUT || wait == WAIT_FAILED) {
       ResetEvent(objects.request);
       win32::Trace("ReleaseDevice holder did not answer");
@@ -156,6 +168,8 @@ DeviceGuard::DeviceGuard(std::function<short()> open, std::function<void()> clos
 
 short DeviceGuard::Open(int deviceCode, int mode) {
   if (mode != kTakeFromHolderMode && opened_) return kOk;
+  // An opening under another code gives that code's record up first, under its own lock.
+  if (deviceThread_.joinable() && deviceCode != deviceCode_) Close();
   if (!Guarded(deviceCode)) {
     const short result = open_();
     if (result != kOk) return result;
@@ -180,7 +194,7 @@ short DeviceGuard::Open(int deviceCode, int mode) {
   opened_ = true;
   deviceCode_ = deviceCode;
   // A mode-0 opening beside a live holder stays unregistered and closes by itself.
-  const bool free = g_DeviceInUse[deviceCode] == 0 || !LiveHolderProcess(deviceCode);
+  const bool free = g_DeviceInUse[deviceCode] == 0 || !LiveHolderProcess(deviceCode).live;
   if (!free) return kOk;
   ticket_ = NewTicket();
   g_DeviceHolders[deviceCode].processStart = LONG64(ProcessStart(GetCurrentProcess()));
@@ -188,23 +202,38 @@ short DeviceGuard::Open(int deviceCode, int mode) {
   InterlockedExchange(&g_DeviceInUse[deviceCode], 1);
   ResetEvent(objects.request);
   stop_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  deviceThread_ = std::thread(&DeviceGuard::DeviceThread, this, objects.request, objects.answer);
+  giveUp_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  deviceThread_ = std::thread(&DeviceGuard::DeviceThread, this, objects, deviceCode, ticket_);
   return kOk;
 }
 
-void DeviceGuard::DeviceThread(HANDLE request, HANDLE answer) {
-  const HANDLE waits[] = {request, stop_.get()};
-  const DWORD wait = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-  // Ended by Close or a new Open: they close the sensor on their own thread, which may be
-  // inside an event handler that holds what closing needs.
-  if (wait != WAIT_OBJECT_0) return;
-  const bool closed = opened_.exchange(false);
-  if (closed) close_();
-  // Also when the requester gave up waiting: a later one must not ask a holder that is gone.
-  ReleaseHolder(deviceCode_, ticket_);
-  // Read before the answer lets this guard's own reopening go on; that one needs no notice.
-  const bool tell = closed && taken_ && !reopening_;
-  SetEvent(answer);
+thread_local bool t_onDeviceThread = false;
+
+bool DeviceGuard::OnDeviceThread() { return t_onDeviceThread; }
+
+void DeviceGuard::DeviceThread(const CodeObjects& objects, int deviceCode, std::uint64_t ticket) {
+  t_onDeviceThread = true;
+  const HANDLE waits[] = {objects.request, stop_.get(), giveUp_.get()};
+  const DWORD wait = WaitForMultipleObjects(3, waits, FALSE, INFINITE);
+  // Ended by Close or a new Open: they hold the code's lock and close the sensor themselves.
+  if (wait == WAIT_OBJECT_0 + 1 || wait == WAIT_FAILED) return;
+  bool tell = false;
+  if (wait == WAIT_OBJECT_0) {
+    const bool closed = opened_.exchange(false);
+    if (closed) close_();
+    // Read before the answer lets this guard's own reopening go on; that one needs no notice.
+    tell = closed && taken_ && !reopening_;
+    SetEvent(objects.answer);
+  }
+  // A requester that still waits clears the record under the code's lock. One that gave up,
+  // or a closer that could not wait, left it to us: it is given up under the lock too, and
+  // only while it still names us, so that no later holder's flag is cleared.
+  const HANDLE locked[] = {objects.lock, stop_.get()};
+  const DWORD taken = WaitForMultipleObjects(2, locked, FALSE, kLockMilliseconds);
+  if (taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED_0) {
+    ReleaseHolder(deviceCode, ticket);
+    ReleaseMutex(objects.lock);
+  }
   // Last: the client may close or release this guard from inside.
   if (tell) taken_();
 }
@@ -220,6 +249,17 @@ void DeviceGuard::EndDeviceThread() {
     }
   }
   ticket_ = 0;
+}
+
+void DeviceGuard::CloseWithoutWaiting() {
+  if (!deviceThread_.joinable()) {
+    if (opened_.exchange(false)) close_();
+    return;
+  }
+  // Lost to the device thread: it is closing the sensor, answers and gives the record up.
+  if (!opened_.exchange(false)) return;
+  close_();
+  SetEvent(giveUp_.get());
 }
 
 void DeviceGuard::Close() {

@@ -26,6 +26,9 @@ std::wstring ReleaseEventName(int deviceCode);
 // The in-use flag of a device code in the shared section (for diagnostics and tests).
 bool DeviceCodeInUse(int deviceCode);
 
+// The named objects of one device code.
+struct CodeObjects;
+
 class DeviceGuard {
  public:
   // `open` opens the sensor and answers its code (0 when open); `close` closes it. `close`
@@ -44,10 +47,17 @@ class DeviceGuard {
   short Open(int deviceCode, int mode);
   // Closes this guard's own sensor, if it still has it; never another holder's.
   void Close();
+  // Close for a thread that must not wait for the device thread or for a handover: one inside
+  // the sensor's own event, which a device thread closing the sensor waits for. The sensor is
+  // closed here unless the device thread closes it already; the device thread gives the record
+  // up and ends by itself, and is joined by the next Open or Close.
+  void CloseWithoutWaiting();
   bool IsOpen() const { return opened_; }
+  // True on the device thread of any guard: a close there must not wait for an image's handler.
+  static bool OnDeviceThread();
 
  private:
-  void DeviceThread(HANDLE request, HANDLE answer);
+  void DeviceThread(const CodeObjects& objects, int deviceCode, std::uint64_t ticket);
   void EndDeviceThread();
 
   std::function<short()> open_;
@@ -57,8 +67,9 @@ class DeviceGuard {
   // Set while this guard's own mode-1 opening asks the holder, which may be this guard.
   std::atomic<bool> reopening_{false};
   int deviceCode_ = 0;
-  std::uint64_t ticket_ = 0;  // this guard's registration, 0 when it holds none
-  win32::UniqueHandle stop_;  // ends the device thread on Close
+  std::uint64_t ticket_ = 0;    // this guard's registration, 0 when it holds none
+  win32::UniqueHandle stop_;    // ends the device thread on Close: the closer does the rest
+  win32::UniqueHandle giveUp_;  // the device thread gives the record up and ends
   std::thread deviceThread_;
 };
 

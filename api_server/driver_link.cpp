@@ -33,8 +33,8 @@ const std::uint8_t* BytesOf(const VARIANT* value) {
 // client that ends the driver from inside an event), hence the recursive lock.
 class DriverLink::Sink final : public com::EventSink {
  public:
-  explicit Sink(const ImageHandler* handler)
-      : EventSink(DIID__IFPSensorEvents), handler_(handler) {}
+  Sink(const ImageHandler* handler, const std::atomic<std::size_t>* trailer)
+      : EventSink(DIID__IFPSensorEvents), handler_(handler), trailer_(trailer) {}
   void Detach() {
     const std::lock_guard lock(mutex_);
     handler_ = nullptr;
@@ -51,7 +51,7 @@ class DriverLink::Sink final : public com::EventSink {
     const std::uint8_t* bytes = BytesOf(com::EventArgument(params, 0));
     std::span<const std::uint8_t> image;
     if (bytes && *width > 0 && *height > 0 && *width <= kMaxImageBytes / *height)
-      image = std::span(bytes, std::size_t(*width) * std::size_t(*height));
+      image = std::span(bytes, std::size_t(*width) * std::size_t(*height) + trailer_->load());
     const std::lock_guard lock(mutex_);
     if (handler_) {
       (*handler_)(ImageEvent(id), image, int(*width), int(*height), int(short(*state)));
@@ -62,6 +62,7 @@ class DriverLink::Sink final : public com::EventSink {
  private:
   std::recursive_mutex mutex_;
   const ImageHandler* handler_;
+  const std::atomic<std::size_t>* trailer_;
 };
 
 DriverLink::DriverLink(ImageHandler handler) : handler_(std::move(handler)) {}
@@ -70,31 +71,42 @@ DriverLink::~DriverLink() { End(); }
 
 bool DriverLink::Create(const CLSID& driver) {
   win32::Trace("begin");
+  com::ComPtr<IFPSensor> created;
   if (FAILED(CoCreateInstance(driver, nullptr, CLSCTX_INPROC_SERVER, IID_IFPSensor,
-                              sensor_.put_void())) ||
-      !sensor_) {
+                              created.put_void())) ||
+      !created) {
     win32::Trace("FP_COM_CREATEFAILURE");
-    sensor_.reset();
     return false;
   }
-  sink_ = com::MakeObject<Sink>(&handler_);
-  if (sink_) advise_.Advise(sensor_.get(), DIID__IFPSensorEvents, sink_.get());
+  sink_ = com::MakeObject<Sink>(&handler_, &trailer_);
+  if (sink_) advise_.Advise(created.get(), DIID__IFPSensorEvents, sink_.get());
+  const std::lock_guard lock(sensorMutex_);
+  sensor_ = std::move(created);
   return true;
 }
 
+com::ComPtr<IFPSensor> DriverLink::Hold() const {
+  const std::lock_guard lock(sensorMutex_);
+  return sensor_;
+}
+
 bool DriverLink::End() {
-  if (!sensor_) return false;
+  com::ComPtr<IFPSensor> sensor;
+  {
+    const std::lock_guard lock(sensorMutex_);
+    sensor = std::move(sensor_);
+  }
+  if (!sensor) return false;
   advise_.Unadvise();
   if (sink_) sink_->Detach();
   sink_.reset();
-  const HRESULT answer = sensor_->SetDevParameter(sensor::DEVICE_RELEASE_HANDSHAKE);
+  const HRESULT answer = sensor->SetDevParameter(sensor::DEVICE_RELEASE_HANDSHAKE);
   if (answer == sensor::DEVICE_RELEASE_HANDSHAKE) {
     // The driver released itself: our reference is gone with it.
-    static_cast<void>(sensor_.detach());
-  } else {
-    sensor_.reset();
+    static_cast<void>(sensor.detach());
   }
-  return true;
+  // A release command that fails at the COM level is a failure, though the driver is gone.
+  return SUCCEEDED(answer);
 }
 
 }  // namespace fp::api

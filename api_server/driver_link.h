@@ -7,6 +7,7 @@
 
 #include "sensor_interface/fpsensor.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -30,18 +31,27 @@ class DriverLink {
   // Creates the driver in-process and advises the sink; false when it cannot be created.
   bool Create(const CLSID& driver);
   // Unadvises and sends the release command; a driver that answers it has ended itself and is
-  // forgotten, any other is released. False when ending it failed.
+  // forgotten, any other is released. False when there was none or the command failed at the
+  // COM level; the driver is gone either way.
   bool End();
 
+  // The driver sends `bytes` more after the pixels of each image, which go with them.
+  void CarryTrailer(std::size_t bytes) { trailer_ = bytes; }
+
   IFPSensor* get() const { return sensor_.get(); }
+  // A reference of the caller's own, for a thread that calls the driver while another may end
+  // the link.
+  com::ComPtr<IFPSensor> Hold() const;
   explicit operator bool() const { return static_cast<bool>(sensor_); }
 
  private:
   class Sink;
+  mutable std::mutex sensorMutex_;  // guards sensor_ itself, never a call into the driver
   com::ComPtr<IFPSensor> sensor_;
   com::ComPtr<Sink> sink_;
   com::AdviseConnection advise_;
   ImageHandler handler_;
+  std::atomic<std::size_t> trailer_{0};
 };
 
 }  // namespace fp::api

@@ -7,14 +7,11 @@
 #include "common/base64.h"
 #include "common/hex.h"
 #include "platform/win32/debug_trace.h"
-#include "platform/win32/structured_guard.h"
 
 #include <array>
 
 namespace fp::api {
 namespace {
-
-constexpr short kCapturingAlready = -2016;
 
 // Event DISPIDs of _IFPAPICtrlEvents.
 enum EventId : DISPID {
@@ -64,11 +61,6 @@ com::UniqueBstr AsciiBstr(std::string_view text) {
   return com::UniqueBstr(std::wstring(text.begin(), text.end()));
 }
 
-template <typename Body>
-HRESULT Guarded(Body&& body) {
-  return win32::GuardHresult(std::forward<Body>(body));
-}
-
 }  // namespace
 
 short CFPAPICtrl::StartCapture(CaptureMode mode) {
@@ -81,16 +73,19 @@ short CFPAPICtrl::StartCapture(CaptureMode mode) {
   // Enciphered output without texts is refused rather than sent plain or under empty texts.
   if (!parameters_.Settings().PlainOutput() && !keyring_.Usable()) return kErrNoCipherTexts;
   win32::Trace((std::string(name) + " begin1").c_str());
+  // Armed before the driver starts: a stop that comes while it starts is not undone, and the
+  // driver's first image counts.
+  pipeline_.Begin(mode);
   SHORT answer = 0;
   driver_.get()->StartGetImgs(&answer);
-  pipeline_.Begin(mode, answer != kCapturingAlready);
+  if (answer == FPAPI_CAPTURING_ALREADY) pipeline_.KeepEarlierCounts();
   win32::Trace((std::string(name) + " end").c_str());
   return answer;
 }
 
 short CFPAPICtrl::StopCapture(CaptureMode mode) {
   if (!driver_) return kErrNoDriver;
-  if (pipeline_.Mode() != mode) return kCapturingAlready;
+  if (pipeline_.Mode() != mode) return FPAPI_CAPTURING_ALREADY;
   pipeline_.End();
   SHORT answer = 0;
   driver_.get()->StopGetImgs(&answer);
@@ -134,7 +129,8 @@ void CFPAPICtrl::OnImage(ImageEvent event, std::span<const std::uint8_t> image, 
   const bool failure = event == ImageEvent::kOriginal && state == kSensorStateError;
   const bool wanted = failure || (event == ImageEvent::kOriginal && source == 0) ||
                       (event == ImageEvent::kStandard && source == 1);
-  if (wanted) pipeline_.HandleImage(image, width, height, state, selection_.SensorFlip());
+  if (!wanted) return;
+  DeliverEvent([&] { pipeline_.HandleImage(image, width, height, state, selection_.SensorFlip()); });
 }
 
 void CFPAPICtrl::StartImages() {
@@ -199,8 +195,11 @@ void CFPAPICtrl::FireResult(std::span<const std::uint8_t> record, const ResultCo
     const SorvaxaCipher cipher(keyring_.Texts());
     const auto sealed = MakeCipherRecord(cipher, std::int16_t(selection_.DeviceCode()), record);
     if (!sealed) {
+      // Never sent plain instead, and never silence: the capture is over, and the client
+      // learns why no record came.
       win32::Trace("FireCipherFeature failed");
-      return;  // never sent plain instead
+      ImageError(kErrNoCipherTexts);
+      return;
     }
     fired = *sealed;
   }

@@ -9,7 +9,6 @@
 #include "platform/com/module_lock.h"
 #include "platform/win32/debug_trace.h"
 #include "platform/win32/module.h"
-#include "platform/win32/structured_guard.h"
 #include "support/velmora/velmora.h"
 
 #include <objbase.h>
@@ -18,11 +17,6 @@ namespace fp::api {
 namespace {
 
 constexpr int kTypeLibraryResource = 1;
-
-template <typename Body>
-HRESULT Guarded(Body&& body) {
-  return win32::GuardHresult(std::forward<Body>(body));
-}
 
 }  // namespace
 
@@ -50,9 +44,9 @@ CFPAPICtrl::CFPAPICtrl(IUnknown* outer)
             const short opened = OpenDeviceCode();
             return opened >= 0 ? kOk : opened;
           },
-          [this] { CloseDeviceCode(); },
+          [this] { CloseDeviceCode(!DeviceGuard::OnDeviceThread()); },
           // The client's capture has ended with the sensor: no image can come any more.
-          [this] { ImageError(kSensorTakenOver); }),
+          [this] { DeliverEvent([this] { ImageError(kSensorTakenOver); }); }),
       events_(*this, DIID__IFPAPICtrlEvents) {
   com::AddModuleReference();
   com::ComPtr<ITypeInfo> info;
@@ -63,7 +57,7 @@ CFPAPICtrl::CFPAPICtrl(IUnknown* outer)
 
 CFPAPICtrl::~CFPAPICtrl() {
   // No image may reach the object once its parts start to go.
-  guard_.Close();
+  CloseGuard();
   UnInitDeviceCode();
   pipeline_.ReplaceEngine(nullptr);
   events_.Clear();
@@ -92,8 +86,56 @@ ULONG CFPAPICtrl::Inner::AddRef() { return ++owner_.references_; }
 
 ULONG CFPAPICtrl::Inner::Release() {
   const ULONG left = --owner_.references_;
-  if (left == 0) delete &owner_;
+  if (left != 0) return left;
+  if (!owner_.DeferDeletion()) delete &owner_;
   return left;
+}
+
+thread_local const CFPAPICtrl* CFPAPICtrl::t_delivering = nullptr;
+
+bool CFPAPICtrl::DeferDeletion() {
+  if (!OnFiringThread()) return false;
+  const std::lock_guard lock(eventsMutex_);
+  releasedWhileFiring_ = true;  // the last event out lets the object go
+  return true;
+}
+
+void CFPAPICtrl::DeliverEvent(const std::function<void()>& deliver) {
+  const CFPAPICtrl* outer = t_delivering;
+  t_delivering = this;
+  {
+    const std::lock_guard lock(eventsMutex_);
+    ++eventsUnderWay_;
+  }
+  deliver();
+  t_delivering = outer;
+  bool last = false;
+  {
+    const std::lock_guard lock(eventsMutex_);
+    last = --eventsUnderWay_ == 0 && releasedWhileFiring_;
+  }
+  if (last) DeleteAfterEvent();
+}
+
+DWORD WINAPI CFPAPICtrl::DeleteThread(void* object) {
+  // Taken while the object, and so the library, still lives; given back as the thread ends.
+  HMODULE self = nullptr;
+  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                       reinterpret_cast<LPCWSTR>(&CFPAPICtrl::DeleteThread), &self);
+  static_cast<void>(Guarded([object] {
+    delete static_cast<CFPAPICtrl*>(object);
+    return S_OK;
+  }));
+  ::FreeLibraryAndExitThread(self, 0);
+}
+
+void CFPAPICtrl::DeleteAfterEvent() {
+  const HANDLE thread = ::CreateThread(nullptr, 0, &CFPAPICtrl::DeleteThread, this, 0, nullptr);
+  if (thread) {
+    ::CloseHandle(thread);
+  } else {
+    delete this;  // no thread to be had: the event is out, and this thread closes what is left
+  }
 }
 
 HRESULT CFPAPICtrl::QueryInterface(REFIID iid, void** out) {
@@ -128,12 +170,11 @@ short CFPAPICtrl::SelectDeviceCode(std::wstring& product) {
 HRESULT CFPAPICtrl::SelectDevice(BSTR* deviceName, BSTR*, INT) {
   short code = kOk;
   const HRESULT guarded = Guarded([&] {
-    win32::Trace("SelectDevice Start");
     std::wstring product;
-    const short selected = selection_.Select(product);
-    if (selected == kOk && deviceName)
-      *deviceName = NewBstr(product);  // the old one stays the caller's
-    code = selected == kOk ? InitDeviceCode() : selected;
+    code = SelectDeviceCode(product);
+    // Named once a sensor is chosen, also when its driver cannot be made; the old text stays
+    // the caller's.
+    if (code != kErrNoSensor && deviceName) *deviceName = NewBstr(product);
     return S_OK;
   });
   return FAILED(guarded) ? guarded : HRESULT(code);
@@ -239,14 +280,24 @@ short CFPAPICtrl::InitDeviceCode() {
   if (!selection_.DeviceSelected()) return kErrNotSelected;
   if (driver_) UnInitDeviceCode();
   if (!driver_.Create(ToWindowsGuid(selection_.Driver()))) return kErrNoDriver;
+  // The one model that sends its serial after the pixels of each image.
+  driver_.CarryTrailer(selection_.Product() == L"HXT700" ? kImageTrailerBytes : 0);
   if (selection_.PresentCount() > 1) driver_.get()->SetDevParameter(selection_.PresentCount());
   return kOk;
+}
+
+void CFPAPICtrl::CloseGuard() {
+  if (OnFiringThread()) {
+    guard_.CloseWithoutWaiting();
+  } else {
+    guard_.Close();
+  }
 }
 
 short CFPAPICtrl::UnInitDeviceCode() {
   if (!driver_) return kErrNoDriver;
   // A driver that may still be firing is closed before its events are unadvised.
-  guard_.Close();
+  CloseGuard();
   if (deviceOpen_) CloseDeviceCode();
   return driver_.End() ? kOk : kErrNoDriver;
 }
@@ -302,26 +353,34 @@ short CFPAPICtrl::OpenDeviceCode() {
   if (!driver_) return kErrNoDriver;
   win32::Trace("CFPAPICtrl::OpenDevice 1");
   SHORT ready = 0;
-  driver_.get()->InitSensorCOM(&ready);
+  // A call that fails at the COM level opened nothing, whatever it wrote.
+  if (FAILED(driver_.get()->InitSensorCOM(&ready))) return kErrNoDriver;
   win32::Trace("CFPAPICtrl::OpenDevice 2");
   if (ready < 0) return ready;
   win32::Trace("CFPAPICtrl::OpenDevice 3");
   SHORT opened = 0;
-  driver_.get()->OpenDevice(&opened);
+  const bool called = SUCCEEDED(driver_.get()->OpenDevice(&opened));
   win32::Trace("CFPAPICtrl::OpenDevice end");
   TakeDeviceAid(nullptr);
+  if (!called) opened = kErrNoDriver;
   // A driver's answer of 0 or above means open.
   deviceOpen_ = opened >= 0;
   return opened;
 }
 
-short CFPAPICtrl::CloseDeviceCode() {
-  if (!driver_) return kErrNoDriver;
-  pipeline_.End();
+short CFPAPICtrl::CloseDeviceCode(bool waitForImage) {
+  // A reference of our own: a handler may end the driver while a device thread closes it.
+  const com::ComPtr<IFPSensor> sensor = driver_.Hold();
+  if (!sensor) return kErrNoDriver;
+  if (waitForImage) {
+    pipeline_.End();
+  } else {
+    pipeline_.Stop();
+  }
   SHORT ignored = 0;
-  driver_.get()->CloseDevice(&ignored);
+  sensor->CloseDevice(&ignored);
   SHORT answer = 0;
-  driver_.get()->ExitSensorCOM(&answer);
+  sensor->ExitSensorCOM(&answer);
   deviceOpen_ = false;
   return answer;
 }
@@ -354,7 +413,7 @@ HRESULT CFPAPICtrl::Open(INT mode) {
 
 HRESULT CFPAPICtrl::Close() {
   return Guarded([&] {
-    guard_.Close();
+    CloseGuard();
     return S_OK;
   });
 }

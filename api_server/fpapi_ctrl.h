@@ -12,12 +12,21 @@
 #include "api_server/server_parameters.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/dispatch.h"
+#include "platform/win32/structured_guard.h"
 
 #include "api_server/zarvofpapi.h"
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 
 namespace fp::api {
+
+// The body of a COM method of the server: no exception, C++ or structured, leaves it.
+template <typename Body>
+HRESULT Guarded(Body&& body) {
+  return win32::GuardHresult(std::forward<Body>(body));
+}
 
 class CFPAPICtrl final : public com::DispatchImpl<IFPAPICtrl>,
                          public ISupportErrorInfo,
@@ -121,9 +130,26 @@ class CFPAPICtrl final : public com::DispatchImpl<IFPAPICtrl>,
   short UnInitDeviceCode();
   short ReplaceContext();
   short OpenDeviceCode();
-  short CloseDeviceCode();
+  // `waitForImage` false on a device thread: the handler of an image under way may be waiting
+  // for it.
+  short CloseDeviceCode(bool waitForImage = true);
+  // The guard's close: one that waits, unless this thread is delivering the driver's event.
+  void CloseGuard();
+  // Runs `deliver`, which fires events of this object on this thread (the capture thread or the
+  // guard's device thread). The client may release us from inside: the object lives until every
+  // event under way is out.
+  void DeliverEvent(const std::function<void()>& deliver);
+  bool OnFiringThread() const { return t_delivering == this; }
+  // True when the last reference went inside an event of this thread: the last event out
+  // deletes the object.
+  bool DeferDeletion();
+  // The last reference went inside an event: the object goes on another thread, which may wait
+  // for what the event's thread holds.
+  void DeleteAfterEvent();
+  static DWORD WINAPI DeleteThread(void* object);
   short StartCapture(CaptureMode mode);
   short StopCapture(CaptureMode mode);
+  // Selects and creates the driver; `product` names the sensor chosen (none: kErrNoSensor).
   short SelectDeviceCode(std::wstring& product);
   short MatchPrepared(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second);
   short VerifyHexTexts(std::string_view first, std::string_view second);
@@ -142,6 +168,10 @@ class CFPAPICtrl final : public com::DispatchImpl<IFPAPICtrl>,
   com::ConnectionPoint events_;
   std::atomic<int> dpi_{500};
   std::atomic<bool> deviceOpen_{false};
+  static thread_local const CFPAPICtrl* t_delivering;  // the object whose event this thread fires
+  std::mutex eventsMutex_;                              // guards the two below
+  int eventsUnderWay_ = 0;
+  bool releasedWhileFiring_ = false;
 };
 
 }  // namespace fp::api

@@ -3,8 +3,10 @@
 
 #include "api_server/bstr_texts.h"
 #include "api_server/result_codes.h"
-#include "platform/win32/structured_guard.h"
 #include "support/velmora/velmora.h"
+
+#include <optional>
+#include <string_view>
 
 namespace fp::api {
 
@@ -28,13 +30,39 @@ constexpr LONG kDeviceListIndex = 10081;
 constexpr LONG kSensorKindIndex = 131001;
 constexpr LONG kSensorKindIndexOld = 10100;
 
-template <typename Body>
-HRESULT Guarded(Body&& body) {
-  return win32::GuardHresult(std::forward<Body>(body));
-}
-
 bool IsSensorKindIndex(LONG index) {
   return index == kSensorKindIndex || index == kSensorKindIndexOld;
+}
+
+// The models that report their sensor kind, by device code: the index they take it at (none:
+// the one given) and the text that stands for a capacitive sensor.
+struct SensorKindRule {
+  SHORT deviceCode;
+  std::optional<LONG> askedIndex;
+  std::wstring_view capacitiveText;
+};
+constexpr SensorKindRule kSensorKindRules[] = {
+    {19, kSensorKindIndexOld, L"capacitive"},  // knows the older index only
+    {20, std::nullopt, L"capacitive"},
+    {22, std::nullopt, L"capacitive"},
+    {81, std::nullopt, L"capacitive"},
+    {13, std::nullopt, L"pacitive"},  // its own shorter text
+};
+
+const SensorKindRule* SensorKindRuleOf(SHORT deviceCode) {
+  for (const SensorKindRule& rule : kSensorKindRules) {
+    if (rule.deviceCode == deviceCode) return &rule;
+  }
+  return nullptr;
+}
+
+// The driver's text for an index, as a text of our own: a driver that writes nothing gives an
+// empty text, never the caller's own BSTR back.
+com::UniqueBstr DriverText(IFPSensor* sensor, LONG index) {
+  com::UniqueBstr text;
+  sensor->GetDataByIndex(index, text.put());
+  if (!text.get()) text.reset(NewBstr(L""));
+  return text;
 }
 
 // A getter that lets the driver write its answer, or reports -1003 without a driver.
@@ -81,7 +109,9 @@ HRESULT CFPAPICtrl::SetDataByIndex(LONG index, BSTR text) {
     } else if (driver_) {
       SHORT code = 0;
       driver_.get()->GetDeviceCode(&code);
-      const LONG passed = IsSensorKindIndex(index) && code == 19 ? kSensorKindIndexOld : index;
+      const SensorKindRule* const rule = SensorKindRuleOf(code);
+      const LONG passed =
+          IsSensorKindIndex(index) && rule ? rule->askedIndex.value_or(index) : index;
       answer = driver_.get()->SetDataByIndex(passed, text);
     }
     return S_OK;
@@ -101,32 +131,17 @@ HRESULT CFPAPICtrl::GetDataByIndex(LONG index, BSTR* text) {
     SHORT code = 0;
     driver_.get()->GetDeviceCode(&code);
     if (!IsSensorKindIndex(index)) {
-      driver_.get()->GetDataByIndex(index, text);
+      *text = DriverText(driver_.get(), index).detach();
       return S_OK;
     }
     // The kind of sensor, for the models that report it; a capacitive one reads as empty.
-    const wchar_t* emptyFor = nullptr;
-    LONG asked = index;
-    switch (code) {
-      case 19:
-        asked = kSensorKindIndexOld;
-        emptyFor = L"capacitive";
-        break;
-      case 20:
-      case 22:
-      case 81:
-        emptyFor = L"capacitive";
-        break;
-      case 13:
-        emptyFor = L"pacitive";
-        break;
-      default:
-        *text = NewBstr(L"-1");
-        return S_OK;
+    const SensorKindRule* const rule = SensorKindRuleOf(code);
+    if (!rule) {
+      *text = NewBstr(L"-1");
+      return S_OK;
     }
-    com::UniqueBstr kind;
-    driver_.get()->GetDataByIndex(asked, kind.put());
-    *text = kind.view() == emptyFor ? NewBstr(L"") : kind.detach();
+    com::UniqueBstr kind = DriverText(driver_.get(), rule->askedIndex.value_or(index));
+    *text = kind.view() == rule->capacitiveText ? NewBstr(L"") : kind.detach();
     answer = S_OK;
     return S_OK;
   });

@@ -1,6 +1,7 @@
 // CFPAPICtrl: verification, finger data and the encodings.
 #include "api_server/fpapi_ctrl.h"
 
+#include "algorithm/fp_algorithm.h"
 #include "api_server/algorithm_engine.h"
 #include "api_server/bstr_texts.h"
 #include "api_server/finger_data.h"
@@ -8,18 +9,11 @@
 #include "api_server/result_codes.h"
 #include "api_server/verify_input.h"
 #include "common/base64.h"
-#include "platform/win32/structured_guard.h"
 
 namespace fp::api {
 namespace {
 
-constexpr short kMatchFailed = -102;
 constexpr ULONG kMaxEncodedBytes = 64u << 20;
-
-template <typename Body>
-HRESULT Guarded(Body&& body) {
-  return win32::GuardHresult(std::forward<Body>(body));
-}
 
 // A record passed as a bare pointer: a cipher record spans its length field, a plain record
 // is measured by the reader, which reads no further than its content and never past a holder.
@@ -40,7 +34,7 @@ short CFPAPICtrl::MatchPrepared(std::span<const std::uint8_t> first,
   const short prepared = PrepareMatch(first, second, cipher, MeasureRecord, pair);
   if (prepared != kOk) return prepared;
   return pipeline_.WithEngine([&](CaptureEngine* engine) {
-    return engine ? short(engine->Match(pair.first, pair.second)) : kMatchFailed;
+    return engine ? short(engine->Match(pair.first, pair.second)) : short(FPALG_MATCH_FAILED);
   });
 }
 
@@ -118,7 +112,7 @@ HRESULT CFPAPICtrl::ParseOcxTemplate(BSTR block, BSTR* positions, BSTR* types, B
 
 HRESULT CFPAPICtrl::SetEnParameter(BSTR key, BSTR iv) {
   return Guarded([&] {
-    keyring_.Replace(AnsiText(key).value_or(std::string()), AnsiText(iv).value_or(std::string()));
+    keyring_.Replace(SecretFromBstr(key), SecretFromBstr(iv));
     return S_OK;
   });
 }

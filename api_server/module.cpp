@@ -6,8 +6,11 @@
 #include "platform/com/class_factory.h"
 #include "platform/com/module_lock.h"
 #include "platform/com/registration.h"
+#include "platform/com/com_ptr.h"
+#include "platform/win32/debug_trace.h"
 #include "platform/win32/module.h"
 #include "platform/win32/structured_guard.h"
+#include "platform/win32/text_conversion.h"
 
 #include "api_server/zarvofpapi.h"
 
@@ -33,7 +36,24 @@ const com::CreatableClass kClasses[] = {{&CLSID_FPAPICtrl, &CFPAPICtrl::Create}}
 
 HMODULE ThisModule() { return win32::ModuleOf(&kClass); }
 
+// Tells the registering program why the registration failed.
+HRESULT Refuse(const std::wstring& message) {
+  win32::Trace(win32::ToNarrow(message, CP_ACP).c_str());
+  com::ComPtr<ICreateErrorInfo> created;
+  if (SUCCEEDED(CreateErrorInfo(created.put()))) {
+    created->SetSource(const_cast<LPOLESTR>(L"ZarvoFPAPI"));
+    created->SetDescription(const_cast<LPOLESTR>(message.c_str()));
+    com::ComPtr<IErrorInfo> info;
+    if (SUCCEEDED(created->QueryInterface(IID_IErrorInfo, info.put_void())))
+      SetErrorInfo(0, info.get());
+  }
+  return E_INVALIDARG;
+}
+
 HRESULT Register() {
+  // The variables are read first: variables at fault change nothing.
+  InstallationVariables variables = ReadInstallationVariables();
+  if (variables.error) return Refuse(L"ZarvoFPAPI registration: " + *variables.error);
   const std::wstring path = win32::ModulePath(ThisModule());
   HRESULT result = com::RegisterServerClass(kClass, path, com::RegistrationScope::Machine);
   if (SUCCEEDED(result))
@@ -41,7 +61,7 @@ HRESULT Register() {
         com::RegisterAppId(kAppId, L"ZarvoFPAPI", kModuleFileName, com::RegistrationScope::Machine);
   if (SUCCEEDED(result)) result = com::RegisterTypeLibrary(path, com::RegistrationScope::Machine);
   // The key and IV texts outlive every registration: stored records need them.
-  if (SUCCEEDED(result)) result = ProvisionInstallationTexts();
+  if (SUCCEEDED(result)) result = ProvisionInstallationTexts(std::move(variables));
   return result;
 }
 

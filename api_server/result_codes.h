@@ -1,4 +1,5 @@
-// Result codes of the fingerprint API server: 16-bit, 0 success, negative failure.
+// Result codes of the fingerprint API server: 16-bit, 0 success, negative failure. The code
+// that clients compare with, -2016, is the IDL's FPAPI_CAPTURING_ALREADY.
 #pragma once
 
 namespace fp::api {
@@ -13,14 +14,15 @@ inline constexpr short kErrImageSource = -1008;     // image source other than 0
 inline constexpr short kErrParameterGroup = -1009;  // group outside the table
 inline constexpr short kErrAlgorithmUnreadable = -1011;  // algorithm parameters are write-only
 inline constexpr short kErrHolderSilent = -2015;         // the sensor's holder did not give it up
-inline constexpr short kErrOtherMode = -2016;            // stopping a capture of the other mode
 inline constexpr short kErrNoContext = -2021;            // the algorithm context cannot be made
 inline constexpr short kErrBase64 = -2023;               // a base64 text does not decode
 inline constexpr short kErrHex = -2024;                  // not even-length upper-case hex
 inline constexpr short kErrRecordBounds = -2025;  // a record or finger data text out of bounds
 inline constexpr short kErrRegistrationMissing = -3000;  // the driver's registration key is missing
 inline constexpr short kErrNoSensor = -3001;             // no eligible registered sensor
-inline constexpr short kErrNoCipherTexts = -3002;  // enciphered output without key and IV texts
+// Enciphered output without usable key and IV texts: refused at the start, or fired in
+// OnImageError when a record cannot be enciphered.
+inline constexpr short kErrNoCipherTexts = -3002;
 inline constexpr short kErrRecordMissing = -4000;  // no record, or finger data that does not parse
 
 // What OnImageError carries once another opening took the client's sensor.

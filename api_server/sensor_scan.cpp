@@ -54,7 +54,8 @@ std::optional<std::vector<SensorListEntry>> ScanSensorRegistrations() {
     read.devType = values->devType;
     read.verticalFlip = values->verticalFlip;
     read.product = values->product;
-    if (values->deviceClsid) read.interfaceClass = ParseGuid(*values->deviceClsid);
+    // The value's presence is what counts; a text that does not parse names the zero class.
+    if (values->deviceClsid) read.interfaceClass = ParseGuid(*values->deviceClsid).value_or(Guid{});
     const Guid driver = ParseGuid(name).value_or(Guid{});
     AppendWithAlternatives(EntryFromRegistration(driver, read, CountPresent), CountPresent, list);
   }

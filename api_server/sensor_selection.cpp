@@ -130,6 +130,7 @@ void SensorSelection::PrepareList() {
 
 short SensorSelection::Select(std::wstring& product) {
   presentCount_ = 0;
+  product_.clear();
   PrepareList();
   const auto chosen = ChooseSensor(list_);
   if (!chosen) {
@@ -141,7 +142,7 @@ short SensorSelection::Select(std::wstring& product) {
   deviceSelected_ = bootSensorSet_ = true;
   deviceCode_ = std::int32_t(entry.deviceCode);
   sensorFlip_ = entry.verticalFlip != 0;
-  product = entry.product;
+  product = product_ = entry.product;
   presentCount_ = entry.presentCount;
   return kOk;
 }
@@ -159,14 +160,19 @@ void SensorSelection::AddToFilter(std::uint32_t deviceCode) {
 }
 
 void SensorSelection::SelectDriver(const Guid& driver, std::int32_t deviceCode) {
+  product_.clear();
   driver_ = driver;
   deviceCode_ = deviceCode;
   deviceSelected_ = bootSensorSet_ = true;
 }
 
-void SensorSelection::Unselect() { deviceSelected_ = bootSensorSet_ = false; }
+void SensorSelection::Unselect() {
+  product_.clear();
+  deviceSelected_ = bootSensorSet_ = false;
+}
 
 void SensorSelection::SetBootDevice(std::int32_t deviceCode, const std::optional<Guid>& driver) {
+  product_.clear();
   deviceCode_ = deviceCode;
   deviceSelected_ = driver.has_value();
   if (driver) driver_ = *driver;

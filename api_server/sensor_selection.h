@@ -53,7 +53,7 @@ struct RegistrationValues {
   std::optional<std::uint32_t> devType;
   std::optional<std::uint32_t> deviceCode;
   std::optional<std::uint32_t> verticalFlip;
-  std::optional<Guid> interfaceClass;  // the deviceclsid text, when it parses
+  std::optional<Guid> interfaceClass;  // when the deviceclsid value exists
   std::optional<std::wstring> product;
 };
 
@@ -107,6 +107,8 @@ class SensorSelection {
   bool BootSensorSet() const { return bootSensorSet_; }
   int PresentCount() const { return presentCount_; }
   bool SensorFlip() const { return sensorFlip_; }
+  // The product name of a selection by SelectDevice; empty after any other selection.
+  const std::wstring& Product() const { return product_; }
 
  private:
   void PrepareList();
@@ -120,6 +122,7 @@ class SensorSelection {
   bool deviceSelected_ = false;
   bool bootSensorSet_ = false;
   int presentCount_ = 0;
+  std::wstring product_;
   std::atomic<bool> sensorFlip_{false};
 };
 

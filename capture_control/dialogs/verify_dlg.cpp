@@ -299,6 +299,8 @@ void VerifyDlg::FingerPrintState(const std::uint8_t* image, int width, int heigh
   m_nImgWidth = width;
   m_nImgHeight = height;
   if (m_strDevName == "HXT700") {
+    // The server carries 38 bytes after the pixels of every image: this device's serial, or
+    // zeros when the driver sent none, which leaves no serial.
     const auto* serial = reinterpret_cast<const char*>(image + pixels);
     m_strDevSN.assign(serial, strnlen(serial, kSerialAfterPixels));
   }

@@ -114,7 +114,7 @@ class CapturePipelineTest : public ::testing::Test {
 using Events = std::vector<std::string>;
 
 TEST_F(CapturePipelineTest, FeatureCaptureRejectsThenFiresOnceAndStaysStopped) {
-  pipeline.Begin(CaptureMode::kFeature, true);
+  pipeline.Begin(CaptureMode::kFeature);
   Press(6);  // one below the default minimum of 7
   EXPECT_EQ(TakeEvents(), (Events{"stop", "image 0", "state 0/2", "start"}));
   Press(20, 0, 3);  // a driver state
@@ -132,7 +132,7 @@ TEST_F(CapturePipelineTest, FeatureCaptureRejectsThenFiresOnceAndStaysStopped) {
 
 TEST_F(CapturePipelineTest, ErrorAndIgnoredStatesTouchNothing) {
   Press(0, 0, kSensorStateError);  // reported even while no capture runs
-  pipeline.Begin(CaptureMode::kTemplate, true);
+  pipeline.Begin(CaptureMode::kTemplate);
   pipeline.HandleImage({}, -5001, 0, kSensorStateError, false);
   Press(20, 0, kSensorStateIgnored);
   EXPECT_EQ(TakeEvents(), (Events{"error 16", "error -5001"}));
@@ -158,7 +158,7 @@ TEST_F(CapturePipelineTest, TemplateMergesKeepTheLongestOfTheTriplesWithTheNewes
       if (it == c.lengths.end()) return std::nullopt;
       return it->second;
     };
-    pipeline.Begin(CaptureMode::kTemplate, true);
+    pipeline.Begin(CaptureMode::kTemplate);
     TakeEvents();
     for (int press = 1; press <= c.presses; ++press) Press(20, press);
     const Events events = TakeEvents();
@@ -174,7 +174,7 @@ TEST_F(CapturePipelineTest, SixPressesWithoutTemplateStartTheCountAgain) {
     if (a >= 7 && b >= 7 && c >= 7) return 250;
     return std::nullopt;
   };
-  pipeline.Begin(CaptureMode::kTemplate, true);
+  pipeline.Begin(CaptureMode::kTemplate);
   for (int press = 1; press <= 6; ++press) Press(20, press);
   Press(3, 0);  // too few minutiae: not counted
   Press(20, 7);
@@ -189,7 +189,7 @@ TEST_F(CapturePipelineTest, SixPressesWithoutTemplateStartTheCountAgain) {
 
 TEST_F(CapturePipelineTest, StopEndsTheCaptureEvenFromInsideAnEvent) {
   engine->merge = [](int, int, int) { return 300; };
-  pipeline.Begin(CaptureMode::kTemplate, true);
+  pipeline.Begin(CaptureMode::kTemplate);
   Press(20, 1);
   Press(20, 2);
   outlet.onState = [&] { pipeline.End(); };
@@ -197,7 +197,7 @@ TEST_F(CapturePipelineTest, StopEndsTheCaptureEvenFromInsideAnEvent) {
   EXPECT_EQ(TakeEvents(),
             (Events{"image 0", "state 0/0", "image 0", "state 1/0", "image 0", "state 2/0"}));
   outlet.onState = nullptr;
-  pipeline.Begin(CaptureMode::kFeature, true);
+  pipeline.Begin(CaptureMode::kFeature);
   outlet.onState = [&] { pipeline.End(); };
   Press(3);  // a rejected image would restart the driver
   EXPECT_EQ(TakeEvents(), (Events{"stop", "image 0", "state 0/2"}));
@@ -210,18 +210,33 @@ TEST_F(CapturePipelineTest, AStartCountsNoPressOfAnEarlierCapture) {
     if (a == 10) return 300;
     return std::nullopt;
   };
-  pipeline.Begin(CaptureMode::kTemplate, true);
+  pipeline.Begin(CaptureMode::kTemplate);
   Press(20, 1);
   Press(20, 2);
-  pipeline.Begin(CaptureMode::kTemplate, true);
+  pipeline.Begin(CaptureMode::kTemplate);
   Press(20, 10);
   Press(20, 11);
   Press(20, 12);
   EXPECT_EQ(TakeEvents().back(), "template 123");
   EXPECT_EQ(outlet.lastCounters.pressTimes, 3);
-  pipeline.Begin(CaptureMode::kTemplate, false);  // the driver was capturing already
+  pipeline.Begin(CaptureMode::kTemplate);
+  pipeline.KeepEarlierCounts();  // the driver was capturing already
   Press(20, 1);
   EXPECT_EQ(TakeEvents()[1], "state 3/0");
+}
+
+// A feature capture started while two presses of a template capture are in goes on at step 2:
+// the feature is the new press's record, never the template's first press.
+TEST_F(CapturePipelineTest, AFeatureOverARunningTemplateCaptureIsItsOwnPress) {
+  pipeline.Begin(CaptureMode::kTemplate);
+  Press(20, 1);
+  Press(20, 2);
+  pipeline.Begin(CaptureMode::kFeature);
+  pipeline.KeepEarlierCounts();
+  Press(20, 9);
+  EXPECT_EQ(TakeEvents().back(), "feature 28");
+  ASSERT_EQ(outlet.lastRecord.size(), 28u);
+  EXPECT_EQ(outlet.lastRecord[7], 9);
 }
 
 TEST_F(CapturePipelineTest, AidPrefixFollowsTheLatestAid) {
@@ -239,7 +254,7 @@ TEST_F(CapturePipelineTest, AidPrefixFollowsTheLatestAid) {
   for (const Case& c : cases) {
     pipeline.TakeAid(c.aid);
     parameters.Set(kGroupDevice, kParamNoAidPrefix, c.omitPrefix);
-    pipeline.Begin(CaptureMode::kFeature, true);
+    pipeline.Begin(CaptureMode::kFeature);
     Press(20);
     EXPECT_EQ(outlet.lastRecord.size(), c.length) << c.aid;
     const std::string head(outlet.lastRecord.begin(), outlet.lastRecord.begin() + 8);
@@ -248,7 +263,7 @@ TEST_F(CapturePipelineTest, AidPrefixFollowsTheLatestAid) {
 }
 
 TEST_F(CapturePipelineTest, FlipsWhenExactlyOneSwitchIsSet) {
-  pipeline.Begin(CaptureMode::kTemplate, true);
+  pipeline.Begin(CaptureMode::kTemplate);
   for (const auto& [sensorFlip, extraFlip] :
        {std::pair{false, 0}, {true, 0}, {false, 1}, {true, 1}}) {
     parameters.Set(kGroupCapture, kParamExtraFlip, extraFlip);
@@ -269,7 +284,7 @@ TEST_F(CapturePipelineTest, AlgorithmPairsReachTheEngineOnceAfterEachStore) {
   engine->parameters = &passed;
   parameters.Set(kGroupAlgorithm, 300, 50);
   parameters.Set(kGroupAlgorithm, 300, 60);
-  pipeline.Begin(CaptureMode::kTemplate, true);
+  pipeline.Begin(CaptureMode::kTemplate);
   Press(20, 1);
   Press(20, 2);
   EXPECT_EQ(passed, (std::vector<std::pair<int, int>>{{300, 50}, {300, 60}}));
@@ -283,7 +298,7 @@ TEST_F(CapturePipelineTest, AlgorithmPairsReachTheEngineOnceAfterEachStore) {
 
 TEST_F(CapturePipelineTest, EnginesThatAreNotBuiltInYieldNothing) {
   parameters.Set(kGroupEngine, kParamArithFlag, 2);
-  pipeline.Begin(CaptureMode::kFeature, true);
+  pipeline.Begin(CaptureMode::kFeature);
   Press(20);
   EXPECT_EQ(TakeEvents(), (Events{"stop", "image 0"}));
 }
@@ -344,7 +359,7 @@ TEST(CapturePipelineConcurrencyTest, NothingFollowsAStopThatHasReturned) {
     const bool toResult = round % 20 == 0;
     const int before = watch.results;
     watch.stopped = false;
-    pipeline.Begin(round % 2 ? CaptureMode::kTemplate : CaptureMode::kFeature, true);
+    pipeline.Begin(round % 2 ? CaptureMode::kTemplate : CaptureMode::kFeature);
     if (toResult) {
       if (!watch.AwaitResultAfter(before)) ++unfinished;
     } else {

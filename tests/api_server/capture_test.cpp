@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
+#include <chrono>
+#include <atomic>
+#include <functional>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -78,6 +82,19 @@ class CaptureTest : public ::testing::Test {
     TestSensorStatus status{};
     TestSensorGetStatus(&status);
     return status;
+  }
+  // A further server object with the test sensor selected, and so its own driver object.
+  ComPtr<IFPAPICtrl> SelectedObject() {
+    ComPtr<IFPAPICtrl> object;
+    EXPECT_EQ(CoCreateInstance(CLSID_FPAPICtrl, nullptr, CLSCTX_INPROC_SERVER, IID_IFPAPICtrl,
+                               object.put_void()),
+              S_OK);
+    if (!object) return object;
+    object->SetDataByIndex(45, nullptr);
+    BSTR name = nullptr, classId = nullptr;
+    EXPECT_EQ(object->SelectDevice(&name, &classId, 0), S_OK);
+    SysFreeString(name);
+    return object;
   }
   std::optional<Image> Print(const char* name) {
     auto image = LoadPrint(name);
@@ -181,6 +198,103 @@ TEST_F(CaptureTest, AHandlerCanEndTheDriver) {
   EXPECT_EQ(Status().objects, 0);
 }
 
+// A driver call that fails at the COM level is a failure, whatever the driver wrote: no open,
+// and a release command that fails reports -1003 (the driver is gone all the same).
+TEST_F(CaptureTest, DriverCallsThatFailAtTheComLevelAreFailures) {
+  ASSERT_EQ(ctrl->Close(), S_OK);
+  TestSensorFailCalls(TEST_SENSOR_FAIL_OPEN_DEVICE);
+  EXPECT_EQ(ctrl->Open(1), HRESULT(-1003));
+  EXPECT_EQ(Call(&IFPAPICtrl::OpenDevice), -1003);
+  TestSensorFailCalls(TEST_SENSOR_FAIL_RELEASE);
+  EXPECT_EQ(Call(&IFPAPICtrl::UnInitDevice), -1003);
+  TestSensorFailCalls(0);
+  EXPECT_EQ(Call(&IFPAPICtrl::GetDeviceCode), -1003);
+  EXPECT_EQ(Status().objects, 0);
+}
+
+// True once `done` holds, false when `limit` passed first.
+template <typename Done>
+bool Eventually(Done done, std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Sleep(10);
+  }
+  return true;
+}
+
+// A client that lets its last reference go inside an event frees nothing under the event's
+// call: the object, with its driver, goes once the event is out.
+TEST_F(CaptureTest, AClientMayLetTheServerGoInsideAnEvent) {
+  ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), 0);
+  const TestSensorStatus before = Status();
+  LONG closesInside = -1;
+  recorder->onEvent = [&](DISPID id) {
+    if (id != 1 || !ctrl) return;
+    advise.Unadvise();
+    ctrl.reset();
+    closesInside = Status().closes;
+  };
+  ASSERT_EQ(Press(Blank(), 5), 0);
+  recorder->onEvent = nullptr;
+  EXPECT_EQ(closesInside, before.closes) << "the object went under the event's call";
+  EXPECT_TRUE(Eventually([&] { return Status().closes == before.closes + 1; }))
+      << "the object never went";
+  EXPECT_TRUE(Eventually([&] { return Status().objects == 0; }));
+}
+
+// A take-over by another object while a handler on the capture thread closes, ends or lets go
+// of its object neither hangs nor leaves a sensor open: the taker gets the sensor.
+TEST_F(CaptureTest, ATakeOverDuringAHandlerThatClosesNeitherHangsNorLeavesTheSensorOpen) {
+  using Action = std::function<void()>;
+  const std::pair<const char*, Action> actions[] = {
+      {"Close", [&] { ctrl->Close(); }},
+      {"UnInitDevice", [&] { Call(&IFPAPICtrl::UnInitDevice); }},
+      {"release",
+       [&] {
+         advise.Unadvise();
+         ctrl.reset();
+       }},
+  };
+  for (const auto& [name, action] : actions) {
+    SCOPED_TRACE(name);
+    ComPtr<IFPAPICtrl> taker = SelectedObject();
+    ASSERT_TRUE(taker);
+    // Selected after the taker, so that the test driver fires this object's images.
+    ctrl = SelectedObject();
+    ASSERT_TRUE(ctrl);
+    ASSERT_EQ(advise.Advise(ctrl.get(), DIID__IFPAPICtrlEvents, recorder.get()), S_OK);
+    Set(0, 717, 6124);
+    ASSERT_EQ(ctrl->Open(1), S_OK);
+    ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), 0);
+    const TestSensorStatus before = Status();
+    std::thread taking;
+    std::atomic<HRESULT> taken{E_PENDING};
+    bool closedForTaker = false;
+    recorder->onEvent = [&](DISPID id) {
+      if (id != 1 || taking.joinable()) return;
+      taking = std::thread([&] { taken = taker->Open(1); });
+      // The holder's device thread closes the sensor for the taker while this handler runs.
+      closedForTaker = Eventually([&] { return Status().closes > before.closes; },
+                                  std::chrono::milliseconds(3000));
+      action();
+    };
+    ASSERT_EQ(Press(Blank(), 5), 0);
+    recorder->onEvent = nullptr;
+    ASSERT_TRUE(taking.joinable());
+    EXPECT_TRUE(closedForTaker) << "the device thread did not close while the handler ran";
+    EXPECT_TRUE(Eventually([&] { return taken != E_PENDING; })) << "the taker hung";
+    taking.join();
+    EXPECT_EQ(taken, S_OK);
+    EXPECT_EQ(Status().opens, before.opens + 1);  // the taker's
+    EXPECT_GE(Status().closes, before.closes + 1);
+    ASSERT_EQ(taker->Close(), S_OK);
+    EXPECT_LE(Status().opens - Status().closes, before.opens - before.closes - 1)
+        << "a sensor was left open";
+    taker.reset();
+  }
+}
+
 TEST_F(CaptureTest, SelectionFollowsThePriorities) {
   auto other =
       fp::testing::MakeRegistration(kMissingDriver, 46, 5, L"Missing", &kInterface, 0x173F, 0x0101);
@@ -204,15 +318,47 @@ TEST_F(CaptureTest, SelectionFollowsThePriorities) {
   SysFreeString(name);
 }
 
-TEST_F(CaptureTest, HandsTheSensorOverAndEndsTheDriverClosedFirst) {
-  ComPtr<IFPAPICtrl> second;
-  ASSERT_EQ(CoCreateInstance(CLSID_FPAPICtrl, nullptr, CLSCTX_INPROC_SERVER, IID_IFPAPICtrl,
-                             second.put_void()),
-            S_OK);
+// A deviceclsid value that exists makes a registration eligible, also when it does not parse.
+TEST_F(CaptureTest, AnUnparsableDeviceInterfaceClassStillCounts) {
+  auto entry =
+      fp::testing::MakeRegistration(kMissingDriver, 48, 1, L"Odd", &kInterface, 0x173F, 0x0103);
+  entry.devType = 200;
+  entry.deviceClsid = L"not a class";
+  fp::testing::ScopedRegistration odd(entry);
+  ctrl->SetDataByIndex(0, nullptr);
+  ctrl->SetDataByIndex(48, nullptr);
   BSTR name = nullptr, classId = nullptr;
-  second->SetDataByIndex(45, nullptr);
-  ASSERT_EQ(second->SelectDevice(&name, &classId, 0), S_OK);
+  EXPECT_EQ(ctrl->SelectDevice(&name, &classId, 0), HRESULT(-1003));  // chosen, not creatable
   SysFreeString(name);
+}
+
+// The notice of a take-over comes on the guard's device thread; a client that lets its object
+// go there frees nothing under the notice's call either.
+TEST_F(CaptureTest, AClientMayLetTheServerGoInsideTheTakeOverNotice) {
+  ComPtr<IFPAPICtrl> taker = SelectedObject();
+  ASSERT_TRUE(taker);
+  const TestSensorStatus before = Status();
+  LONG objectsInside = -1;
+  std::atomic<bool> told{false};
+  recorder->onEvent = [&](DISPID id) {
+    if (id != 11 || !ctrl) return;
+    advise.Unadvise();
+    ctrl.reset();
+    objectsInside = Status().objects;
+    told = true;
+  };
+  ASSERT_EQ(taker->Open(1), S_OK);
+  EXPECT_TRUE(Eventually([&] { return told.load(); })) << "no notice of the take-over";
+  recorder->onEvent = nullptr;
+  EXPECT_EQ(objectsInside, before.objects) << "the object went under the notice's call";
+  EXPECT_TRUE(Eventually([&] { return Status().objects == before.objects - 1; }))
+      << "the object never went";
+  EXPECT_EQ(taker->Close(), S_OK);
+}
+
+TEST_F(CaptureTest, HandsTheSensorOverAndEndsTheDriverClosedFirst) {
+  ComPtr<IFPAPICtrl> second = SelectedObject();
+  ASSERT_TRUE(second);
   const TestSensorStatus before = Status();
   ASSERT_EQ(second->Open(1), S_OK);  // the first object's device is closed for it
   EXPECT_EQ(Status().closes, before.closes + 1);
@@ -241,11 +387,35 @@ TEST_F(CaptureTest, HandsTheSensorOverAndEndsTheDriverClosedFirst) {
 
 TEST_F(CaptureTest, DataByIndexAndTheAidPrefixFollowTheDevice) {
   BSTR text = nullptr;
-  EXPECT_EQ(ctrl->GetDataByIndex(131001, &text), HRESULT(-1));  // code 45 reports no kind
-  EXPECT_EQ(std::wstring(text), L"-1");
-  SysFreeString(text);
+  // The sensor kind, by device code: the models that report it, the index they take it at and
+  // the text that reads as empty; code 45 reports none.
+  struct Kind {
+    SHORT deviceCode;
+    HRESULT answer;
+    const wchar_t* text;
+  };
+  const Kind kinds[] = {{45, HRESULT(-1), L"-1"},
+                        {19, S_OK, L""},
+                        {20, S_OK, L"pacitive"},
+                        {81, S_OK, L"pacitive"},
+                        {13, S_OK, L""}};
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.deviceCode);
+    TestSensorSetDeviceCode(kind.deviceCode);
+    EXPECT_EQ(ctrl->GetDataByIndex(131001, &text), kind.answer);
+    EXPECT_EQ(std::wstring(text), kind.text);
+    SysFreeString(text);
+  }
+  TestSensorSetDeviceCode(45);
   EXPECT_EQ(ctrl->GetDataByIndex(7, &text), HRESULT(-1));
   EXPECT_EQ(std::wstring(text), L"7");
+  SysFreeString(text);
+  // A driver that writes nothing: the caller still gets a text of its own, never its own back.
+  const UniqueBstr passed(L"mine");
+  text = passed.get();
+  EXPECT_EQ(ctrl->GetDataByIndex(404, &text), HRESULT(-1));
+  ASSERT_NE(text, passed.get());
+  EXPECT_EQ(std::wstring(text), L"");
   SysFreeString(text);
   EXPECT_EQ(ctrl->GetDataByIndex(10081, &text), HRESULT(-1));
   EXPECT_EQ(std::wstring(text), L"TSensor");
@@ -500,6 +670,101 @@ TEST_F(CaptureTest, EnrolsCapturesAndVerifiesInEveryForm) {
                          const_cast<BYTE*>(cipher->bytes.data()), &viaCipher),
             S_OK);
   EXPECT_EQ(viaCipher, same);
+}
+
+// A record that cannot be enciphered when it is fired ends the capture with OnImageError
+// -3002: never silence, never a plain record.
+TEST_F(CaptureTest, ARecordThatCannotBeEncipheredIsReportedAsAnError) {
+  const auto print = Print("101_1");
+  ASSERT_TRUE(print);
+  const UniqueBstr empty(L""), key(L"key"), iv(L"iv");
+  struct Case {
+    const char* name;
+    LONG encodingAtStart;
+    std::function<void()> duringCapture;
+  };
+  const Case cases[] = {
+      {"texts emptied", 0, [&] { ctrl->SetEnParameter(empty.get(), empty.get()); }},
+      {"cipher switched on without texts", 6124,
+       [&] {
+         ctrl->SetEnParameter(empty.get(), empty.get());
+         SHORT result = 1;
+         ctrl->SetParameter(0, 717, 0, &result);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ctrl->SetEnParameter(key.get(), iv.get());
+    Set(0, 717, c.encodingAtStart);
+    recorder->onEvent = [&](DISPID id) {
+      if (id == 1) c.duringCapture();
+    };
+    ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), 0);
+    ASSERT_EQ(Press(*print), 0);
+    recorder->onEvent = nullptr;
+    const std::vector<Fired> fired = recorder->Take();
+    EXPECT_EQ(Find(fired, 2), nullptr);
+    const Fired* error = Find(fired, 11);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->state, -3002);
+  }
+}
+
+// The serial that an HXT700 sends after the pixels rides with the image; the image of any other
+// device carries zeros there.
+TEST_F(CaptureTest, TheBytesAfterThePixelsRideWithTheImage) {
+  const Image image = Blank();
+  const std::string serial = "HXT700-SERIAL-0042";
+  Bytes sent = image.pixels;
+  sent.insert(sent.end(), serial.begin(), serial.end());
+  sent.resize(image.pixels.size() + 38, 0);
+  for (const wchar_t* product : {L"TSensor", L"HXT700"}) {
+    SCOPED_TRACE(std::string(product, product + wcslen(product)));
+    auto entry = fp::testing::MakeRegistration(CLSID_TestSensor, 45, 1, product, &kInterface,
+                                               0x173F, 0x0100);
+    entry.devType = 200;
+    const fp::testing::ScopedRegistration named(entry);
+    ctrl->SetDataByIndex(0, nullptr);
+    ctrl->SetDataByIndex(45, nullptr);
+    BSTR name = nullptr, classId = nullptr;
+    ASSERT_EQ(ctrl->SelectDevice(&name, &classId, 0), S_OK);
+    SysFreeString(name);
+    ASSERT_EQ(ctrl->Open(1), S_OK);
+    ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), 0);
+    ASSERT_EQ(TestSensorFire(2, sent.data(), image.width, image.height, 5), 0);
+    const std::vector<Fired> fired = recorder->Take();
+    ASSERT_FALSE(fired.empty());
+    const Bytes expected =
+        std::wstring_view(product) == L"HXT700" ? Bytes(sent.end() - 38, sent.end()) : Bytes(38, 0);
+    EXPECT_EQ(fired[0].trailer, expected);
+    ASSERT_EQ(ctrl->Close(), S_OK);
+  }
+}
+
+// The capture is armed before the driver starts: an image that the driver delivers as soon as
+// it starts is the feature.
+TEST_F(CaptureTest, TheDriversFirstImageCounts) {
+  const auto print = Print("101_1");
+  ASSERT_TRUE(print);
+  TestSensorFireOnStart(print->pixels.data(), print->width, print->height);
+  ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), 0);
+  EXPECT_NE(Find(recorder->Take(), 2), nullptr);
+}
+
+// The driver answers "capturing already" to a feature start over a template capture with two
+// presses in: the feature is the record of the press that follows.
+TEST_F(CaptureTest, AFeatureStartedOverATemplateCaptureIsTheNextPress) {
+  const auto a1 = Print("101_1"), a2 = Print("101_2"), b1 = Print("102_1");
+  ASSERT_TRUE(a1 && a2 && b1);
+  ASSERT_EQ(Call(&IFPAPICtrl::StartGetTemplate), 0);
+  for (const auto* image : {&*a1, &*a2}) ASSERT_EQ(Press(*image), 0);
+  ASSERT_EQ(Call(&IFPAPICtrl::StartGetFeature), -2016);
+  recorder->Take();
+  ASSERT_EQ(Press(*b1), 0);
+  const std::vector<Fired> fired = recorder->Take();
+  const Fired* feature = Find(fired, 2);
+  ASSERT_NE(feature, nullptr);
+  EXPECT_EQ(Bytes(feature->bytes.begin() + 8, feature->bytes.end()), EngineRecord(*b1));
 }
 
 TEST_F(CaptureTest, MergesTheNewestPressAndStartsAgainAfterSix) {

@@ -107,6 +107,25 @@ TEST(DeviceGuardTest, ModesOnAnOpenGuardAndUnguardedCodes) {
   EXPECT_EQ(failing.closes, 0);
 }
 
+// An opening under a new code (the selection changed without a new driver) gives the old code's
+// record up: nobody has to ask this guard for it any more.
+TEST(DeviceGuardTest, OpeningUnderAnotherCodeGivesTheOldCodeUp) {
+  constexpr int kOtherCode = 78;
+  CountingSensor sensor, other;
+  ASSERT_EQ(sensor.guard.Open(kCode, 1), kOk);
+  ASSERT_EQ(sensor.guard.Open(kOtherCode, 1), kOk);
+  EXPECT_FALSE(DeviceCodeInUse(kCode));
+  EXPECT_TRUE(DeviceCodeInUse(kOtherCode));
+  EXPECT_EQ(sensor.closes, 1);
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(other.guard.Open(kCode, 1), kOk);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
+  other.guard.Close();
+  sensor.guard.Close();
+  EXPECT_FALSE(DeviceCodeInUse(kOtherCode));
+  EXPECT_EQ(sensor.closes, 2);
+}
+
 // The other process of the tests below, started with its role in the environment.
 struct Child {
   PROCESS_INFORMATION process{};

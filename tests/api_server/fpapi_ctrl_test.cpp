@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <optional>
 #include <string>
@@ -313,15 +314,18 @@ void ExpectServerRegistered(HMODULE server, bool registered) {
   }
 }
 
+// One of the library's registration exports.
+using RegistrationEntry = HRESULT(__stdcall*)();
+RegistrationEntry ServerEntry(HMODULE server, const char* name) {
+  return reinterpret_cast<RegistrationEntry>(reinterpret_cast<void*>(GetProcAddress(server, name)));
+}
+
 // Registration takes the installation's texts from the environment and keeps them when it is
 // undone; an object made afterwards opens records made with them.
 TEST_F(FpapiCtrlTest, RegistrationProvidesTheInstallationTexts) {
   HMODULE server = GetModuleHandleW(L"ZarvoFPAPI.dll");
   ASSERT_NE(server, nullptr);
-  using Entry = HRESULT(__stdcall*)();
-  const auto entry = [server](const char* name) {
-    return reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(server, name)));
-  };
+  const auto entry = [server](const char* name) { return ServerEntry(server, name); };
   const char kKey[] = "InstallationKeyText0123456789abcdefghijklmnopqrstuvwxyz";
   const char kIv[] = "InstallationIv16";
   SetEnvironmentVariableA("ZARVOFPAPI_KEY_TEXT", kKey);
@@ -377,6 +381,58 @@ TEST_F(FpapiCtrlTest, RegistrationProvidesTheInstallationTexts) {
             S_OK);
   EXPECT_GE(plain, 0);
   EXPECT_EQ(enciphered, plain);
+}
+
+// Variables at fault fail the registration with a message that names the variable, and change
+// nothing: neither the classes nor the stored texts.
+TEST_F(FpapiCtrlTest, RegistrationRefusesVariablesAtFault) {
+  HMODULE server = GetModuleHandleW(L"ZarvoFPAPI.dll");
+  ASSERT_NE(server, nullptr);
+  const auto entry = [server](const char* name) { return ServerEntry(server, name); };
+  const auto storedKey = [] {
+    BYTE stored[4096];
+    DWORD size = sizeof stored;
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ZARVO\\FPAPI\\Cipher", L"KeyText",
+                     RRF_RT_REG_BINARY, nullptr, stored, &size) != ERROR_SUCCESS)
+      return Bytes();
+    return Bytes(stored, stored + size);
+  };
+  ASSERT_EQ(entry("DllRegisterServer")(), S_OK);
+  const Bytes before = storedKey();
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(entry("DllUnregisterServer")(), S_OK);
+  const std::string tooLong(2048, 'k');
+  struct Case {
+    const char* key;
+    const char* iv;
+    const wchar_t* named;
+  };
+  const Case cases[] = {
+      {"KeyText0123456789", nullptr, L"ZARVOFPAPI_IV_TEXT"},
+      {nullptr, "IvText0123456789", L"ZARVOFPAPI_KEY_TEXT"},
+      {tooLong.c_str(), "IvText0123456789", L"ZARVOFPAPI_KEY_TEXT"},
+      {"KeyText0123456789", tooLong.c_str(), L"ZARVOFPAPI_IV_TEXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << (c.key ? std::strlen(c.key) : 0) << " / " << (c.iv ? std::strlen(c.iv) : 0));
+    SetEnvironmentVariableA("ZARVOFPAPI_KEY_TEXT", c.key);
+    SetEnvironmentVariableA("ZARVOFPAPI_IV_TEXT", c.iv);
+    EXPECT_TRUE(FAILED(entry("DllRegisterServer")()));
+    SetEnvironmentVariableA("ZARVOFPAPI_KEY_TEXT", nullptr);
+    SetEnvironmentVariableA("ZARVOFPAPI_IV_TEXT", nullptr);
+    ComPtr<IErrorInfo> info;
+    ASSERT_EQ(GetErrorInfo(0, info.put()), S_OK);
+    BSTR description = nullptr;
+    ASSERT_EQ(info->GetDescription(&description), S_OK);
+    const std::wstring message(description ? description : L"");
+    SysFreeString(description);
+    EXPECT_NE(message.find(c.named), std::wstring::npos) << "the message names the variable";
+    ExpectServerRegistered(server, false);
+    EXPECT_EQ(storedKey(), before);
+  }
+  ASSERT_EQ(entry("DllRegisterServer")(), S_OK);
+  EXPECT_EQ(storedKey(), before);
 }
 
 }  // namespace

@@ -61,10 +61,13 @@ HRESULT Recorder::OnEvent(DISPID id, const DISPPARAMS& params) {
   };
   const VARIANT* first = com::EventArgument(params, 0);
   switch (id) {
-    case 1:
+    case 1: {
       f.step = number(3);
       f.state = number(4);
+      const std::size_t pixels = std::size_t(number(1)) * std::size_t(number(2));
+      f.trailer.assign(first->pbVal + pixels, first->pbVal + pixels + 38);
       break;
+    }
     case 4:
     case 8:
       f.step = number(4);

@@ -33,6 +33,7 @@ std::optional<Image> LoadPrint(const std::string& name);
 struct Fired {
   DISPID id = 0;
   int step = 0, state = 0;  // state events
+  Bytes trailer;            // FingerPrintState: the 38 bytes after the pixels
   Bytes bytes;              // byte events
   std::string text;         // text events
   long combo = 0;

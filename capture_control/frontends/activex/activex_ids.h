@@ -43,7 +43,5 @@ inline constexpr int STATE_DEVICE_REMOVED = 21;
 // Results of the control's own methods.
 inline constexpr int ERR_NO_CORE = -1;
 inline constexpr int ERR_GET_IMG_TIMEOUT = -330;
-// The server's answer to a capture start while its sensor captures already.
-inline constexpr short SENSOR_CAPTURING_ALREADY = -2016;
 
 }  // namespace fp::activex

@@ -1,5 +1,6 @@
 #include "capture_control/frontends/activex/feature_wait.h"
 
+#include "api_server/zarvofpapi.h"
 #include "capture_control/dialogs/verify_dlg.h"
 #include "capture_control/frontends/activex/activex_ids.h"
 #include "capture_control/frontends/activex/vqfpapictrl_ctrl.h"
@@ -35,7 +36,7 @@ int StartGetImg(CVQFPAPICtrlCtrl& control, int timeOut) {
   if (FAILED(verify->ServerObject()->StartGetFeature(&started))) return -1;
   // The dialog starts capturing when it opens the device; a capture that runs already is the
   // one this call waits for.
-  if (started != 0 && started != SENSOR_CAPTURING_ALREADY) return -1;
+  if (started != 0 && started != FPAPI_CAPTURING_ALREADY) return -1;
   // An engine that is not built in fires no feature: waiting would never end.
   if (timeOut != 0 && verify->m_spObj.YieldsFeatures()) WaitForFeature(*verify, timeOut);
   if (verify->m_bGotFeature) return 0;

@@ -16,17 +16,28 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fp::testing {
 namespace {
 
 constexpr short kCapturingAlready = -2016;
+constexpr LONG kIndexLeftAlone = 404;
+constexpr LONG kKindIndex = 131001;
+constexpr LONG kKindIndexOld = 10100;
 
 class TestSensor;
 std::mutex g_lock;
 TestSensor* g_current = nullptr;  // the newest driver object
 std::wstring g_aid = L"FA000000TESTSENSOR";
 TestSensorStatus g_status{};
+SHORT g_deviceCode = 45;
+LONG g_failing = 0;  // TEST_SENSOR_FAIL_... bits
+constexpr LONG kFailOpenDevice = TEST_SENSOR_FAIL_OPEN_DEVICE;
+constexpr LONG kFailRelease = TEST_SENSOR_FAIL_RELEASE;
+std::vector<BYTE> g_imageOnStart;  // fired by the next start, before it returns
+LONG g_imageOnStartWidth = 0;
+LONG g_imageOnStartHeight = 0;
 
 class TestSensor final
     : public com::ComObject<com::DispatchImpl<IFPSensor>, IConnectionPointContainer> {
@@ -65,6 +76,7 @@ class TestSensor final
   HRESULT STDMETHODCALLTYPE InitSensorCOM(SHORT* r) override { return Answer(r, 0); }
   HRESULT STDMETHODCALLTYPE ExitSensorCOM(SHORT* r) override { return Answer(r, 0); }
   HRESULT STDMETHODCALLTYPE OpenDevice(SHORT* r) override {
+    if (Failing(kFailOpenDevice)) return E_FAIL;
     Count(g_status.opens);
     return Answer(r, 0);
   }
@@ -77,6 +89,12 @@ class TestSensor final
     Count(g_status.starts);
     const bool was = capturing_.exchange(true);
     Publish();
+    std::vector<BYTE> first;
+    {
+      const std::lock_guard lock(g_lock);
+      first.swap(g_imageOnStart);
+    }
+    if (!was && !first.empty()) Fire(2, first.data(), g_imageOnStartWidth, g_imageOnStartHeight, 0);
     return Answer(r, was ? kCapturingAlready : 0);
   }
   HRESULT STDMETHODCALLTYPE StopGetImgs(SHORT* r) override {
@@ -85,7 +103,10 @@ class TestSensor final
     Publish();
     return Answer(r, 0);
   }
-  HRESULT STDMETHODCALLTYPE GetDeviceCode(SHORT* r) override { return Answer(r, 45); }
+  HRESULT STDMETHODCALLTYPE GetDeviceCode(SHORT* r) override {
+    const std::lock_guard lock(g_lock);
+    return Answer(r, g_deviceCode);
+  }
   HRESULT STDMETHODCALLTYPE GetDevicePid(LONG* r) override { return Answer(r, 0x0100); }
   HRESULT STDMETHODCALLTYPE GetDeviceVid(LONG* r) override { return Answer(r, 0x173F); }
   HRESULT STDMETHODCALLTYPE GetDeviceSN(BSTR* r) override { return Text(r, L"TS-0001"); }
@@ -99,6 +120,7 @@ class TestSensor final
       return S_OK;
     }
     capturing_ = false;
+    if (Failing(kFailRelease)) return E_FAIL;
     Release();  // the server forgets its pointer on this answer
     return HRESULT(sensor::DEVICE_RELEASE_HANDSHAKE);
   }
@@ -112,6 +134,9 @@ class TestSensor final
   }
   HRESULT STDMETHODCALLTYPE SetDataByIndex(LONG, BSTR) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE GetDataByIndex(LONG index, BSTR* r) override {
+    if (index == kIndexLeftAlone) return S_OK;  // a driver that writes nothing
+    if (index == kKindIndexOld) return Text(r, L"capacitive");
+    if (index == kKindIndex) return Text(r, L"pacitive");
     return Text(r, std::to_wstring(index).c_str());
   }
 
@@ -133,6 +158,10 @@ class TestSensor final
   static HRESULT Text(BSTR* result, const wchar_t* text) {
     if (result) *result = SysAllocString(text);
     return S_OK;
+  }
+  static bool Failing(LONG call) {
+    const std::lock_guard lock(g_lock);
+    return (g_failing & call) != 0;
   }
   static void Count(LONG& counter) {
     const std::lock_guard lock(g_lock);
@@ -178,6 +207,23 @@ extern "C" int __stdcall TestSensorFire(int events, const BYTE* pixels, LONG wid
 extern "C" void __stdcall TestSensorGetStatus(TestSensorStatus* status) {
   const std::lock_guard lock(testing::g_lock);
   *status = testing::g_status;
+}
+
+extern "C" void __stdcall TestSensorFireOnStart(const BYTE* pixels, LONG width, LONG height) {
+  const std::lock_guard lock(testing::g_lock);
+  testing::g_imageOnStart.assign(pixels, pixels + std::size_t(width) * std::size_t(height));
+  testing::g_imageOnStartWidth = width;
+  testing::g_imageOnStartHeight = height;
+}
+
+extern "C" void __stdcall TestSensorSetDeviceCode(SHORT code) {
+  const std::lock_guard lock(testing::g_lock);
+  testing::g_deviceCode = code;
+}
+
+extern "C" void __stdcall TestSensorFailCalls(LONG calls) {
+  const std::lock_guard lock(testing::g_lock);
+  testing::g_failing = calls;
 }
 
 extern "C" void __stdcall TestSensorSetAid(const WCHAR* aid) {

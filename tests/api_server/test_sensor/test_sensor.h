@@ -35,12 +35,25 @@ typedef struct TestSensorStatus {
   LONG parameterCalls;  // how many such values arrived
 } TestSensorStatus;
 
+// GetDataByIndex answers every index with its decimal text, except index 404, for which it
+// writes nothing, and the sensor kind indexes: "capacitive" at 10100, "pacitive" at 131001.
+
+// The device code that GetDeviceCode answers from now on (45 at first).
+TEST_SENSOR_API void __stdcall TestSensorSetDeviceCode(SHORT code);
+
 // Fires one image event (1 StandardImgCallBack, 2 OriginalImgCallBack, 3 both) with the
 // pixels and state, and returns once the sinks have handled it; 0, or -1 when no capture runs
 // or no driver object exists.
 TEST_SENSOR_API int __stdcall TestSensorFire(int events, const BYTE* pixels, LONG width,
                                              LONG height, SHORT state);
 TEST_SENSOR_API void __stdcall TestSensorGetStatus(TestSensorStatus* status);
+// The image (state 0, OriginalImgCallBack) that the next StartGetImgs on a stopped driver fires
+// before it returns.
+TEST_SENSOR_API void __stdcall TestSensorFireOnStart(const BYTE* pixels, LONG width, LONG height);
+// The calls that fail at the COM level (E_FAIL, nothing written) from now on.
+#define TEST_SENSOR_FAIL_OPEN_DEVICE 1
+#define TEST_SENSOR_FAIL_RELEASE 2  // the release command
+TEST_SENSOR_API void __stdcall TestSensorFailCalls(LONG calls);
 // The AID text that GetDeviceAID answers from now on.
 TEST_SENSOR_API void __stdcall TestSensorSetAid(const WCHAR* aid);
 // DllRegisterServer of the library: its two classes, for the machine.
