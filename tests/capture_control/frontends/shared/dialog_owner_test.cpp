@@ -12,6 +12,7 @@
 #include "capture_control/core/public_class.h"
 #include "capture_control/dialogs/capture_links.h"
 #include "capture_control/frontends/shared/dialog_owner.h"
+#include "platform/ui/call_out_scope.h"
 #include "platform/win32/unique_resource.h"
 #include "simulators/module_state.h"
 #include "simulators/usb_presence.h"
@@ -127,7 +128,7 @@ TEST_F(DialogOwnerTest, EachModeGetsItsDialogLinkedToTheCore) {
       EXPECT_EQ(owner.popup()->m_pVerifyDlg, popupMode ? owner.verifyDlg() : nullptr);
     }
     EXPECT_EQ(owner.popup()->m_bAttached, popupMode);
-    EXPECT_EQ(owner.pendingDeletions(), 0u);
+    EXPECT_EQ(ui::DeletionsAfterCallOuts(), 0u);
   }
 }
 
@@ -142,7 +143,7 @@ TEST_F(DialogOwnerTest, ASetReplacedFromItsOwnHandlerLivesUntilTheHandlerReturns
     ++results;
     if (results == 1) {
       owner.Build(Settings(false));
-      pendingInside = owner.pendingDeletions();
+      pendingInside = ui::DeletionsAfterCallOuts();
       core.InitInstance(std::string(32, '1'));
     }
   };
@@ -150,7 +151,7 @@ TEST_F(DialogOwnerTest, ASetReplacedFromItsOwnHandlerLivesUntilTheHandlerReturns
   ASSERT_TRUE(PumpUntil([&] { return results == 1; }, 60s));
   EXPECT_EQ(pendingInside, 1u);  // the calling dialog was not freed under its handler
   EXPECT_NE(owner.verifyDlg(), first);
-  EXPECT_TRUE(PumpUntil([&] { return owner.pendingDeletions() == 0; }, 5s));
+  EXPECT_TRUE(PumpUntil([&] { return ui::DeletionsAfterCallOuts() == 0; }, 5s));
   // The dialog made in the handler has the sensor now.
   QueuePress(51, 1);
   EXPECT_TRUE(PumpUntil([&] { return results == 2; }, 60s));
@@ -163,7 +164,7 @@ TEST_F(DialogOwnerTest, APopupReplacedWhileItRunsEndsItsLoopFirst) {
   g_onTick = [&] {
     if (owner.popup() != nullptr && owner.popup()->IsRunningModal() && pendingInside == 0) {
       owner.Build(Settings(true));
-      pendingInside = owner.pendingDeletions();
+      pendingInside = ui::DeletionsAfterCallOuts();
     }
   };
   const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &Tick);
@@ -172,7 +173,7 @@ TEST_F(DialogOwnerTest, APopupReplacedWhileItRunsEndsItsLoopFirst) {
   ::KillTimer(nullptr, timer);
   g_onTick = nullptr;
   EXPECT_EQ(pendingInside, 1u);
-  EXPECT_TRUE(PumpUntil([&] { return owner.pendingDeletions() == 0; }, 5s));
+  EXPECT_TRUE(PumpUntil([&] { return ui::DeletionsAfterCallOuts() == 0; }, 5s));
   EXPECT_FALSE(owner.popup()->IsRunningModal());
 }
 
