@@ -225,8 +225,6 @@ void CVQFPAPICtrlCtrl::RecreateDialogs() {
     ::MessageBoxW(modal.owner(), L"初始化控件失败", L"错误", MB_OK);
     return;
   }
-  // The page's handler may have changed the mode again while the box was up.
-  if (!core_) return;
   core_->SetOperateParam(core_->m_strFingerInfo);
   if (!m_bSoundOn) dialogs::g_bSoundOn = 0;
   PlaceChildDialog(true);

@@ -39,7 +39,8 @@ constexpr DISPID kStateChange = 5;
 BOOL CALLBACK CollectDialog(HWND window, LPARAM list) {
   wchar_t name[16] = {};
   ::GetClassNameW(window, name, 16);
-  if (std::wstring(name) == L"#32770") reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  if (std::wstring(name) == L"#32770")
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
   return TRUE;
 }
 
@@ -209,7 +210,7 @@ TEST_F(ActiveXCapture, EnrolsQueuedFingersInTheChildModeWithOneEventAtTheEnd) {
 // A call into a dialog announces `event` to the page, whose handler changes the mode: the dialogs
 // whose code runs are replaced under it. They live until that call is out, and go then.
 void ActiveXCapture::ExpectReplacedDialogsToOutliveTheCall(const wchar_t* mode, DISPID event,
-                                                          const std::function<void()>& call) {
+                                                           const std::function<void()>& call) {
   Embed(mode);
   ASSERT_EQ(PutText(*control_.get(), L"OnShowError", L"0"), S_OK);
   const std::vector<HWND> before = DialogWindows(host_.get());
@@ -231,9 +232,8 @@ void ActiveXCapture::ExpectReplacedDialogsToOutliveTheCall(const wchar_t* mode, 
 }
 
 TEST_F(ActiveXCapture, PanelsReplacedFromTheirSetMessage2AnnouncementLiveUntilItIsOut) {
-  ExpectReplacedDialogsToOutliveTheCall(L"REGISTER", kShowMessage, [&] {
-    CallText(L"SetMessage2", {Text(L"from the page")});
-  });
+  ExpectReplacedDialogsToOutliveTheCall(
+      L"REGISTER", kShowMessage, [&] { CallText(L"SetMessage2", {Text(L"from the page")}); });
 }
 
 TEST_F(ActiveXCapture, ADialogReplacedFromTheErrorOfItsOpenLivesUntilOpenIsOut) {
