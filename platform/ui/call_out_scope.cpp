@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -12,16 +13,12 @@ namespace {
 using Deletions = std::vector<std::function<void()>>;
 
 // The thread's state in two TLS slots, so that nothing has to be built or torn down with a
-// thread: the open scopes as a number, and the waiting deletions, made only when one waits.
+// thread: the open scopes as a number, and the waiting deletions, made only when one waits. The
+// slots are never given back: a deletion may still be asked for while the module's statics are
+// being torn down.
 class ThreadSlots {
  public:
   ThreadSlots() noexcept : depth_(::TlsAlloc()), deletions_(::TlsAlloc()) {}
-  ThreadSlots(const ThreadSlots&) = delete;
-  ThreadSlots& operator=(const ThreadSlots&) = delete;
-  ~ThreadSlots() {
-    if (depth_ != TLS_OUT_OF_INDEXES) ::TlsFree(depth_);
-    if (deletions_ != TLS_OUT_OF_INDEXES) ::TlsFree(deletions_);
-  }
 
   std::uintptr_t Depth() const noexcept {
     return reinterpret_cast<std::uintptr_t>(::TlsGetValue(depth_));
@@ -36,6 +33,7 @@ class ThreadSlots {
   DWORD depth_;
   DWORD deletions_;
 };
+static_assert(std::is_trivially_destructible_v<ThreadSlots>);
 
 const ThreadSlots& Slots() noexcept {
   static const ThreadSlots slots;
