@@ -50,11 +50,11 @@ void DialogOwner::DialogSet::Forget() noexcept {
   (void)verify.release();
 }
 
-DialogOwner::~DialogOwner() { Retire(); }
+DialogOwner::~DialogOwner() { Clear(); }
 
 void DialogOwner::Abandon() noexcept { current_.Forget(); }
 
-void DialogOwner::Retire() {
+void DialogOwner::Clear() {
   // The core forgets them first: nothing may reach a dialog that is about to go.
   core_.AttachDialogs(nullptr, nullptr, nullptr);
   if (current_.Empty()) return;
@@ -64,8 +64,6 @@ void DialogOwner::Retire() {
   if (ui::InsideCallOut()) set->Hide();
   ui::DeleteAfterCallOuts(std::move(set));
 }
-
-void DialogOwner::Clear() { Retire(); }
 
 void DialogOwner::MakeChild(ui::Dialog& dialog, const DialogSettings& settings) {
   if (settings.parent == nullptr || !dialog.Create(settings.parent)) return;
@@ -78,7 +76,7 @@ void DialogOwner::MakeChild(ui::Dialog& dialog, const DialogSettings& settings) 
 }
 
 void DialogOwner::Build(const DialogSettings& settings) {
-  Retire();
+  Clear();
   const int mode = core_.CtrlType();
   current_.popup = std::make_unique<dialogs::CPopupDlg>(
       settings.parent != nullptr ? settings.parent : ::GetDesktopWindow());

@@ -91,7 +91,6 @@ class DialogOwner {
     void Forget() noexcept;  // leaves the objects alive, unowned
   };
 
-  void Retire();
   void MakeChild(ui::Dialog& dialog, const DialogSettings& settings);
 
   core::CPublicClass& core_;
