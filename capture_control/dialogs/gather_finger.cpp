@@ -11,6 +11,7 @@
 #include "capture_control/dialogs/reg_dlg.h"
 #include "capture_control/dialogs/string_ids.h"
 #include "capture_control/dialogs/texts.h"
+#include "platform/ui/call_out_scope.h"
 
 namespace fp::dialogs {
 namespace {
@@ -227,6 +228,8 @@ void GatherFinger::ShowPressPrompt(int press) {
 
 void GatherFinger::SetStatusText(const std::wstring& text, int stateId) {
   if (!HasWindow()) return;
+  // The page's handler may retire this panel's dialogs; they live until the text is shown.
+  const ui::CallOutScope scope;
   m_strMessage = text;
   if (m_pCtrl != nullptr) m_pCtrl->FireOnShowMessage(stateId, text);
   SetItemText(IDC_GATHER_STATUS, text);

@@ -3,6 +3,7 @@
 #include "capture_control/dialogs/dialog_messages.h"
 #include "capture_control/dialogs/string_ids.h"
 #include "capture_control/dialogs/texts.h"
+#include "platform/ui/call_out_scope.h"
 #include "platform/ui/dialog.h"
 #include "platform/win32/module.h"
 
@@ -60,11 +61,13 @@ void RedrawAll(HWND window) noexcept {
 }
 
 int ShowMessageBox(HWND owner, const std::wstring& text, UINT buttons) {
+  const ui::CallOutScope scope;  // the box's loop runs whatever the thread is sent or posted
   return ::MessageBoxW(owner, text.c_str(), LoadText(IDS_MESSAGE_TITLE).c_str(),
                        buttons | MB_ICONEXCLAMATION);
 }
 
 void ReportServerError(ICaptureControl* control, HWND owner, int code) {
+  const ui::CallOutScope scope;  // the page's error event or the box runs foreign code
   const std::wstring text = LoadErrorString(code);
   if (control != nullptr) {
     control->FireJSOnError(text, code);

@@ -31,7 +31,8 @@ void RedrawItem(HWND dialog, int id) noexcept;
 // Repaints a window and every child, background first.
 void RedrawAll(HWND window) noexcept;
 
-// A message box of the dialogs: title text 5293 and the exclamation icon.
+// A message box of the dialogs: title text 5293 and the exclamation icon. It and the error
+// report below are call-out scopes: what the page or the box's loop retires meanwhile waits.
 int ShowMessageBox(HWND owner, const std::wstring& text, UINT buttons = MB_OK);
 
 // A server result code and its text: the page's error event through `control`, or a message box

@@ -6,6 +6,7 @@
 #include "capture_control/dialogs/panel_support.h"
 #include "capture_control/dialogs/string_ids.h"
 #include "capture_control/dialogs/texts.h"
+#include "platform/ui/call_out_scope.h"
 
 namespace fp::dialogs {
 namespace {
@@ -157,6 +158,8 @@ void ShowFinger::DisableFingerButtons() {
 
 void ShowFinger::SetStatusText(const std::wstring& text, int stateId) {
   if (!HasWindow() || Item(IDC_SHOW_STATUS) == nullptr) return;
+  // The page's handler may retire this panel's dialogs; they live until the text is shown.
+  const ui::CallOutScope scope;
   m_strMessage = text;
   if (m_pCtrl != nullptr) m_pCtrl->FireOnShowMessage(stateId, text);
   SetItemText(IDC_SHOW_STATUS, text);

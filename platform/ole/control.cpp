@@ -2,6 +2,7 @@
 #include "platform/ole/control.h"
 
 #include "platform/ole/about_box.h"
+#include "platform/ui/call_out_scope.h"
 #include "platform/ui/dialog.h"
 #include "platform/win32/module.h"
 #include "platform/win32/structured_guard.h"
@@ -90,8 +91,8 @@ HRESULT STDMETHODCALLTYPE ControlBase::GetClientSite(IOleClientSite** site) {
 }
 
 HRESULT STDMETHODCALLTYPE ControlBase::Close(DWORD saveOption) {
-  // Held: the container may drop its last reference from a notification below.
-  const com::ComPtr<IUnknown> keep(Self());
+  // The container may drop its last reference from a notification below.
+  const ui::CallOutScope scope;
   InPlaceDeactivate();
   if (saveOption == OLECLOSE_SAVEIFDIRTY && modified_ && clientSite_) clientSite_->SaveObject();
   if (adviseHolder_) adviseHolder_->SendOnClose();
@@ -114,7 +115,7 @@ HRESULT STDMETHODCALLTYPE ControlBase::DoVerb(LONG verb, LPMSG, IOleClientSite* 
                                               HWND, LPCRECT position) {
   return win32::GuardHresult([&]() -> HRESULT {
     // A verb can run a modal frame, during which the container may drop the control.
-    const com::ComPtr<IUnknown> keep(Self());
+    const ui::CallOutScope scope;
     if (!clientSite_ && activeSite) clientSite_ = com::ComPtr<IOleClientSite>(activeSite);
     switch (verb) {
       case OLEIVERB_PRIMARY:
@@ -208,7 +209,7 @@ HRESULT STDMETHODCALLTYPE ControlBase::GetWindow(HWND* window) {
 
 HRESULT ControlBase::InPlaceActivate(LONG verb, LPCRECT position) {
   if (!clientSite_) return E_UNEXPECTED;
-  const com::ComPtr<IUnknown> keep(Self());
+  const ui::CallOutScope scope;
   if (!inPlaceSite_) {
     com::ComPtr<IOleInPlaceSite> site;
     if (FAILED(clientSite_.As(site)) || !site) return OLEOBJ_S_CANNOT_DOVERB_NOW;
@@ -273,7 +274,7 @@ HRESULT STDMETHODCALLTYPE ControlBase::UIDeactivate() {
 
 HRESULT STDMETHODCALLTYPE ControlBase::InPlaceDeactivate() {
   if (!inPlaceSite_) return S_OK;
-  const com::ComPtr<IUnknown> keep(Self());
+  const ui::CallOutScope scope;
   UIDeactivate();
   DestroyControlWindow();
   const com::ComPtr<IOleInPlaceSite> site = std::exchange(inPlaceSite_, nullptr);
@@ -296,7 +297,7 @@ HRESULT STDMETHODCALLTYPE ControlBase::SetObjectRects(LPCRECT position, LPCRECT)
 HRESULT STDMETHODCALLTYPE ControlBase::TranslateAccelerator(LPMSG message) {
   return win32::GuardHresult([&]() -> HRESULT {
     if (!message) return E_POINTER;
-    const com::ComPtr<IUnknown> keep(Self());
+    const ui::CallOutScope scope;
     return OnTranslateAccelerator(*message) ? S_OK : S_FALSE;
   });
 }
@@ -322,7 +323,7 @@ HRESULT STDMETHODCALLTYPE ControlBase::GetControlInfo(CONTROLINFO* info) {
 
 HRESULT STDMETHODCALLTYPE ControlBase::OnAmbientPropertyChange(DISPID id) {
   return win32::GuardHresult([&]() -> HRESULT {
-    const com::ComPtr<IUnknown> keep(Self());
+    const ui::CallOutScope scope;
     if (id == DISPID_AMBIENT_USERMODE || id == DISPID_UNKNOWN) InvalidateControl();
     OnAmbientChanged(id);
     return S_OK;
@@ -358,7 +359,7 @@ bool ControlBase::AmbientUserMode() const {
 
 HRESULT ControlBase::FireEvent(DISPID id, std::span<const VARIANT> arguments) {
   if (frozenEvents_ > 0) return S_FALSE;
-  const com::ComPtr<IUnknown> keep(Self());
+  const ui::CallOutScope scope;
   return events_->Fire(id, arguments);
 }
 
@@ -393,7 +394,7 @@ ControlBase::ModalScope::~ModalScope() {
 }
 
 void ControlBase::ShowAboutBox(int templateId) {
-  const com::ComPtr<IUnknown> keep(Self());
+  const ui::CallOutScope scope;
   const ModalScope modal(*this);
   ole::ShowAboutBox(static_cast<HINSTANCE>(module_), templateId, modal.owner());
 }
@@ -438,7 +439,7 @@ LRESULT CALLBACK ControlBase::WindowProcedure(HWND window, UINT message, WPARAM 
 LRESULT ControlBase::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   // A handler may fire an event whose script releases the control; it lives until the
   // message is done.
-  const com::ComPtr<IUnknown> keep(Self());
+  const ui::CallOutScope scope;
   switch (message) {
     case WM_CREATE:
       return OnCreate() ? 0 : -1;

@@ -24,11 +24,13 @@
 #include "platform/com/connection_point.h"
 #include "platform/com/object.h"
 #include "platform/ole/persisted_property.h"
+#include "platform/ui/call_out_scope.h"
 
 #include <ocidl.h>
 #include <objsafe.h>
 #include <oleidl.h>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -198,7 +200,7 @@ class ControlBase : public IOleObject,
   // Asks the container for a new size (pixels), keeping the position, and takes it at once.
   void RequestControlSize(SIZE size);
   // A window for modal dialogs of the control; the container's modeless windows are disabled
-  // while the returned scope lives.
+  // while the returned scope lives, which is a call-out scope too.
   class ModalScope {
    public:
     explicit ModalScope(ControlBase& control) noexcept;
@@ -208,6 +210,7 @@ class ControlBase : public IOleObject,
     HWND owner() const noexcept { return owner_; }
 
    private:
+    ui::CallOutScope scope_;
     com::ComPtr<IOleInPlaceFrame> frame_;
     HWND owner_;
   };
@@ -260,11 +263,15 @@ class Control : public com::ComObject<Interfaces..., ControlBase> {
   // A control with more interfaces, such as its dispinterface's own id, answers them and then
   // calls this.
   void* FindOtherInterface(REFIID iid) noexcept override { return this->FindControlInterface(iid); }
-  // A container that releases the control without closing it: the window goes while the
-  // derived class can still handle its last messages.
+  // The last release may come from a page's handler inside a call of the control's own: the
+  // control goes once the outermost call-out scope of the thread has closed. A container that
+  // releases the control without closing it: the window goes while the derived class can still
+  // handle its last messages.
   void FinalRelease() noexcept override {
-    this->DestroyWindowOnRelease();
-    delete this;
+    ui::DeleteAfterCallOuts(std::function<void()>([this] {
+      this->DestroyWindowOnRelease();
+      delete this;
+    }));
   }
 };
 

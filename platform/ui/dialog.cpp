@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/ui/call_out_scope.h"
+
 namespace fp::ui {
 namespace {
 
@@ -29,16 +31,13 @@ bool AnswersDirectly(UINT message) {
   }
 }
 
-class DepthGuard {
- public:
-  explicit DepthGuard(int& depth) noexcept : depth_(depth) { ++depth_; }
-  DepthGuard(const DepthGuard&) = delete;
-  DepthGuard& operator=(const DepthGuard&) = delete;
-  ~DepthGuard() { --depth_; }
-
- private:
-  int& depth_;
-};
+// The window that a modal frame over `owner` disables, as a modal dialog does: the top-level
+// window that holds `owner`, never the desktop, and none without an owner.
+HWND ModalOwnerOf(HWND owner) noexcept {
+  if (owner == nullptr || owner == ::GetDesktopWindow()) return nullptr;
+  const HWND root = ::GetAncestor(owner, GA_ROOT);
+  return root != nullptr && root != ::GetDesktopWindow() ? root : nullptr;
+}
 
 }  // namespace
 
@@ -60,9 +59,12 @@ bool Dialog::Create(HWND parent) {
 
 INT_PTR Dialog::RunModal(HWND owner) {
   if (window_ != nullptr || running_modal_) return -1;
+  // The loop runs whatever the thread is sent or posted; this object outlives it.
+  const CallOutScope scope;
   modal_ended_ = false;
   modal_result_ = -1;
   if (!Create(owner)) return -1;
+  owner = ModalOwnerOf(owner);
   const bool reenable = owner != nullptr && ::IsWindowEnabled(owner);
   if (reenable) ::EnableWindow(owner, FALSE);
   ::ShowWindow(window_, SW_SHOW);
@@ -150,7 +152,7 @@ INT_PTR CALLBACK Dialog::Procedure(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 INT_PTR Dialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
-  DepthGuard guard(depth_);
+  const CallOutScope scope;
   if (message == WM_INITDIALOG) return OnInitDialog();
   LRESULT result = 0;
   if (!OnMessage(message, wParam, lParam, result)) return FALSE;
@@ -162,7 +164,7 @@ INT_PTR Dialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 bool PreTranslateDialogMessage(MSG& message) {
   for (HWND window = message.hwnd; window != nullptr; window = ::GetParent(window)) {
     if (auto* dialog = static_cast<Dialog*>(::GetPropW(window, kDialogProperty))) {
-      DepthGuard guard(dialog->depth_);
+      const CallOutScope scope;
       if (dialog->PreTranslateMessage(message)) return true;
     }
     if ((::GetWindowLongW(window, GWL_STYLE) & WS_CHILD) == 0) break;

@@ -32,9 +32,10 @@ class Dialog {
 
   // Creates the window modelessly; false when it cannot be created or already exists.
   bool Create(HWND parent);
-  // Shows the dialog modally over `owner` (disabled meanwhile) and returns the EndModal result,
-  // or -1 when the window cannot be created or is shown already. The object must outlive the
-  // call: an owner that is asked to delete it meanwhile waits for IsRunningModal to clear.
+  // Shows the dialog modally over `owner` and returns the EndModal result, or -1 when the window
+  // cannot be created or is shown already. Meanwhile the top-level window that holds `owner` is
+  // disabled (the desktop never is). The run is a CallOutScope: an object retired meanwhile is
+  // deleted after it.
   INT_PTR RunModal(HWND owner);
   // Ends a modal run with `result`; the window is destroyed when the loop has ended.
   void EndModal(INT_PTR result) noexcept;
@@ -47,15 +48,13 @@ class Dialog {
   std::wstring ItemText(int id) const;
   HINSTANCE resources() const noexcept { return resources_; }
 
-  // True while one of the dialog's message handlers runs or its modal loop turns: an owner then
-  // defers deleting it.
-  bool IsBusy() const noexcept { return depth_ > 0 || running_modal_; }
   bool IsRunningModal() const noexcept { return running_modal_; }
 
  protected:
   // WM_INITDIALOG; the result is the message's (TRUE lets the system set the focus).
   virtual BOOL OnInitDialog() { return TRUE; }
-  // Handles a message; returns true and sets `result` when it did.
+  // Handles a message; returns true and sets `result` when it did. Every handler, like
+  // PreTranslateMessage, runs inside a CallOutScope.
   virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   // Sees each keyboard and mouse message meant for this dialog or one of its children before the
   // dialog manager does; true consumes the message.
@@ -69,7 +68,6 @@ class Dialog {
   HINSTANCE resources_;
   int template_id_;
   HWND window_ = nullptr;
-  int depth_ = 0;
   bool running_modal_ = false;
   bool modal_ended_ = false;
   INT_PTR modal_result_ = 0;

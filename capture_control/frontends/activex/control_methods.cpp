@@ -14,6 +14,7 @@
 #include "common/hex.h"
 #include "platform/com/dispatch.h"
 #include "platform/win32/structured_guard.h"
+#include "platform/ui/call_out_scope.h"
 #include "platform/win32/text_conversion.h"
 
 #include "capture_control/frontends/activex/vqfpapictrl.h"
@@ -259,7 +260,7 @@ const Method kMethods[] = {
        CPublicClass* core = CoreOf(c);
        const bool popupMode =
            c.m_nCtrlType == dialogs::REGISTER_POPUP || c.m_nCtrlType == dialogs::VERIFY_POPUP;
-       if (core && core->PopupHost() && popupMode) return r.Text(core->ShowPopupWindow());
+       if (core && core->PopupHost() && popupMode) return r.Text(c.ShowPopupWindow());
        r.Wide(L"选用的控件模式不会弹出窗体。");
      }},
     {30, None, 0,
@@ -475,8 +476,9 @@ HRESULT STDMETHODCALLTYPE ControlDispatch::Invoke(DISPID id, REFIID iid, LCID, W
   if (!params) return E_INVALIDARG;
   return win32::GuardHresult([&]() -> HRESULT {
     CVQFPAPICtrlCtrl& control = Control();
-    // A script may release the control from inside an event that this call fires.
-    const com::ComPtr<IUnknown> keep(control.Identity());
+    // A script may release the control, or change its mode, from inside an event that this call
+    // fires.
+    const ui::CallOutScope scope;
     if (result) ::VariantInit(result);
 
     for (const PropertyId& property : kPropertyIds) {

@@ -10,6 +10,7 @@
 #include "capture_control/dialogs/string_ids.h"
 #include "capture_control/dialogs/verify_dlg.h"
 #include "capture_control/frontends/default_token.h"
+#include "platform/ui/call_out_scope.h"
 #include "platform/win32/text_conversion.h"
 #include "platform/win32/unique_resource.h"
 
@@ -20,6 +21,7 @@
 #include <array>
 #include <cwctype>
 #include <new>
+#include <utility>
 
 namespace fp::activex {
 namespace {
@@ -218,13 +220,10 @@ void CVQFPAPICtrlCtrl::RecreateDialogs() {
   dialogs_->Build(settings);
   ApplyDialogSettings(m_nRegFeaNum);
   if (!InitCoreForMode()) {
-    const com::ComPtr<IUnknown> keep(Identity());
     const ModalScope modal(*this);
     ::MessageBoxW(modal.owner(), L"初始化控件失败", L"错误", MB_OK);
     return;
   }
-  // The page's handler may have changed the mode again while the box was up.
-  if (!core_) return;
   core_->SetOperateParam(core_->m_strFingerInfo);
   if (!m_bSoundOn) dialogs::g_bSoundOn = 0;
   PlaceChildDialog(true);
@@ -298,29 +297,45 @@ bool CVQFPAPICtrlCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
   }
 }
 
-void CVQFPAPICtrlCtrl::ClosePopupWithOk() {
-  if (!core_ || !InPopupMode()) return;
+bool CVQFPAPICtrlCtrl::ClosePopupWithOk() {
+  if (!core_ || !InPopupMode()) return false;
   dialogs::CPopupDlg* popup = core_->PopupHost();
-  if (popup && popup->IsRunningModal()) popup->EndModal(IDOK);
+  if (!popup || !popup->IsRunningModal()) return false;
+  popup->EndModal(IDOK);
+  return true;
+}
+
+// A popup that was closed for the result still turns its loop under this handler: the page hears
+// of the result once ShowPopupWindow has left the loop, so that its handler can show the popup
+// again.
+void CVQFPAPICtrlCtrl::AnnounceResult(bool popupClosed) {
+  if (popupClosed) {
+    resultAfterPopup_ = true;
+    return;
+  }
+  FireGotFeatureEvent();
+}
+
+std::string CVQFPAPICtrlCtrl::ShowPopupWindow() {
+  const std::string answer = core_->ShowPopupWindow();
+  if (std::exchange(resultAfterPopup_, false)) FireGotFeatureEvent();
+  return answer;
 }
 
 void CVQFPAPICtrlCtrl::OnGotFeature() {
   dialogs::PlayPrompt(L"FinishNoLeaveTip.wav");
-  ClosePopupWithOk();
-  FireGotFeatureEvent();
+  AnnounceResult(ClosePopupWithOk());
 }
 
 void CVQFPAPICtrlCtrl::RegisteGotTemplate() {
   if (core_ && core_->SelectNextFingerToReg()) return;
   dialogs::PlayPrompt(L"FinishNoLeaveTip.wav");
-  if (core_ && core_->m_bFingerQueueUsed) ClosePopupWithOk();
-  FireGotFeatureEvent();
+  AnnounceResult(core_ && core_->m_bFingerQueueUsed && ClosePopupWithOk());
 }
 
 void CVQFPAPICtrlCtrl::FireGotFeatureEvent() { FireEvent(DISPID_GOTFEATUREEVENT); }
 
 void CVQFPAPICtrlCtrl::FireJSOnError(const std::wstring& text, int code) {
-  const com::ComPtr<IUnknown> keep(Identity());
   if (m_bOnShowError) {
     const ModalScope modal(*this);
     ::MessageBoxW(modal.owner(), text.c_str(), L"提示", MB_OK | MB_ICONWARNING);
@@ -360,7 +375,8 @@ void CVQFPAPICtrlCtrl::OnDeviceChange(WPARAM eventType, LPARAM eventData) {
   const auto* broadcast = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(header);
   if (MatchSensorDevicePath(sensors_, broadcast->dbcc_name) != 0) return;
 
-  const com::ComPtr<IUnknown> keep(Identity());
+  // The events below run page script, and an arrival reopens the dialog.
+  const ui::CallOutScope scope;
   if (eventType == DBT_DEVICEREMOVECOMPLETE) {
     FireOnStateChange(STATE_DEVICE_REMOVED, 0);
     if (g_removals >= 1 || !core_) return;

@@ -81,6 +81,8 @@ class CVQFPAPICtrlCtrl final : public ole::Control<ControlDispatch>,
   int Open();
   int Close();
   int StopGetImg();
+  // Runs the core's popup; a result that closed it is announced after its loop has ended.
+  std::string ShowPopupWindow();
 
   // ICaptureControl
   dialogs::ICaptureCore* Core() const override { return core_.get(); }
@@ -115,7 +117,9 @@ class CVQFPAPICtrlCtrl final : public ole::Control<ControlDispatch>,
   bool InitCoreForMode();
   void OnGotFeature();
   void RegisteGotTemplate();
-  void ClosePopupWithOk();
+  // True when it ended a popup's running loop.
+  bool ClosePopupWithOk();
+  void AnnounceResult(bool popupClosed);
   void RegisterDeviceNotifications();
   bool InPopupMode() const noexcept;
 
@@ -124,6 +128,7 @@ class CVQFPAPICtrlCtrl final : public ole::Control<ControlDispatch>,
   std::optional<frontends::DialogOwner> dialogs_;
   std::vector<SENSOR_REG_INFO> sensors_;
   std::vector<HDEVNOTIFY> notifications_;
+  bool resultAfterPopup_ = false;
 };
 
 }  // namespace fp::activex

@@ -8,6 +8,7 @@
 
 #include "capture_control/dialogs/capture_links.h"
 #include "capture_control/frontends/c_api/flat_api_global.h"
+#include "platform/ui/call_out_scope.h"
 
 namespace {
 
@@ -20,11 +21,14 @@ std::string_view TextOf(const char* text) noexcept {
   return text != nullptr ? std::string_view(text) : std::string_view();
 }
 
-// Runs `call` on the process-wide object; `failure` without it or when the call throws.
+// Runs `call` on the process-wide object; `failure` without it or when the call throws. A call
+// may run a popup, a message box or the host's callback, which may call in again: it is a
+// call-out scope.
 template <typename Result, typename Call>
 Result WithGlobal(Result failure, Call call) noexcept {
   CInitMorvaneDllGlobal* global = fp::c_api::Global();
   if (global == nullptr) return failure;
+  const fp::ui::CallOutScope scope;
   try {
     return call(*global);
   } catch (...) {

@@ -135,7 +135,6 @@ fp::npapi::NPError __stdcall NP_Initialize(fp::npapi::NPNetscapeFuncs* table) {
 }
 
 fp::npapi::NPError __stdcall NP_Shutdown() {
-  fp::npapi_plugin::CPluginInstance::RemoveWaiting();
   fp::npapi::ForgetBrowserFunctions();
   return fp::npapi::NPERR_NO_ERROR;
 }

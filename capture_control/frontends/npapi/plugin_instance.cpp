@@ -1,11 +1,10 @@
 #include "capture_control/frontends/npapi/plugin_instance.h"
 
-#include <map>
-
 #include "capture_control/dialogs/dialog_messages.h"
 #include "capture_control/dialogs/prompt_sounds.h"
 #include "capture_control/frontends/npapi/script_objects.h"
 #include "platform/npapi/dom_event.h"
+#include "platform/ui/call_out_scope.h"
 #include "platform/ui/gdi_owners.h"
 
 namespace fp::npapi_plugin {
@@ -16,31 +15,6 @@ namespace {
 
 constexpr UINT_PTR kShowTimer = 1;
 constexpr COLORREF kFrameColour = RGB(0x61, 0x75, 0x96);
-// How often an ended instance whose dialog is still inside a handler of its own looks again.
-constexpr UINT kDeletionRetryMs = 50;
-
-// Ended instances waiting for their dialogs to leave their handlers, by thread timer.
-std::map<UINT_PTR, CPluginInstance*>& PendingDeletions() {
-  static std::map<UINT_PTR, CPluginInstance*> pending;
-  return pending;
-}
-
-void CALLBACK RetryDeletion(HWND, UINT, UINT_PTR id, DWORD) {
-  auto& pending = PendingDeletions();
-  auto it = pending.find(id);
-  if (it == pending.end()) {
-    KillTimer(nullptr, id);
-    return;
-  }
-  try {
-    if (!CPluginInstance::Remove(it->second)) return;
-  } catch (...) {
-    return;  // looked at again on the next tick
-  }
-  pending.erase(it);
-  KillTimer(nullptr, id);
-}
-
 bool InPopupMode(int ctrlType) {
   return ctrlType == dialogs::REGISTER_POPUP || ctrlType == dialogs::VERIFY_POPUP;
 }
@@ -94,7 +68,15 @@ void CPluginInstance::End(CPluginInstance* instance) noexcept {
   instance->anchor_.Cut();
   instance->GiveBackScriptObjects();
   instance->npp_->pdata = nullptr;
-  DeleteWhenIdle(instance);
+  // Clearing the owner stops the captures and ends a popup that runs its loop further up the
+  // stack; that loop, like every call of the instance, is a call-out scope, and the instance goes
+  // once the outermost has closed.
+  try {
+    instance->dialogs_.Clear();
+  } catch (...) {
+    return;  // left alive rather than freed with a dialog still in use
+  }
+  ui::DeleteAfterCallOuts(std::unique_ptr<CPluginInstance>(instance));
 }
 
 // Once NPP_Destroy returns the browser deallocates every script object of the instance,
@@ -103,51 +85,6 @@ void CPluginInstance::End(CPluginInstance* instance) noexcept {
 void CPluginInstance::GiveBackScriptObjects() noexcept {
   scriptable_.reset();
   pageWindow_.reset();
-}
-
-bool CPluginInstance::CanDeleteNow() {
-  if (busy_ > 0) return false;
-  dialogs_.Clear();  // deletes what has left the stack since
-  return dialogs_.pendingDeletions() == 0;
-}
-
-bool CPluginInstance::Remove(CPluginInstance* instance) {
-  if (!instance->CanDeleteNow()) return false;
-  std::unique_ptr<CPluginInstance> owned(instance);
-  return true;
-}
-
-void CPluginInstance::RemoveWaiting() noexcept {
-  auto& pending = PendingDeletions();
-  for (const auto& [timer, instance] : pending) {
-    KillTimer(nullptr, timer);
-    std::unique_ptr<CPluginInstance> owned(instance);
-  }
-  pending.clear();
-}
-
-// Clearing the owner stops the captures and ends a popup that runs its loop further up the
-// stack; its caller then returns to us. Should that fail for want of memory, the instance is
-// left alive rather than freed under a caller.
-void CPluginInstance::DeleteWhenIdle(CPluginInstance* instance) noexcept {
-  try {
-    instance->dialogs_.Clear();
-    if (Remove(instance)) return;
-    // Our own calls delete it when the last one returns (Busy); a dialog's handler cannot tell
-    // us, so look again from the thread's message loop.
-    if (instance->busy_ > 0) return;
-    const UINT_PTR timer = SetTimer(nullptr, 0, kDeletionRetryMs, &RetryDeletion);
-    if (timer != 0) PendingDeletions()[timer] = instance;
-  } catch (...) {
-  }
-}
-
-CPluginInstance::Busy::Busy(CPluginInstance& instance) noexcept : instance_(instance) {
-  ++instance_.busy_;
-}
-
-CPluginInstance::Busy::~Busy() {
-  if (--instance_.busy_ == 0 && instance_.ended_) DeleteWhenIdle(&instance_);
 }
 
 void CPluginInstance::RestoreWindow() noexcept {

@@ -12,6 +12,7 @@
 #include "capture_control/frontends/shared/dialog_owner.h"
 #include "platform/npapi/instance_link.h"
 #include "platform/npapi/owners.h"
+#include "platform/ui/call_out_scope.h"
 
 namespace fp::npapi_plugin {
 
@@ -26,25 +27,18 @@ class CPluginInstance {
 
   // Ends the instance for the browser (NPP_Destroy): gives the window its procedure back, cuts
   // every script object's link, gives back its references to the page's window and to its own
-  // script object, ends a running popup, and deletes the instance now or, while a call of it is
-  // still running further up the stack, as soon as that call returns.
+  // script object, ends a running popup, and deletes the instance now or, while a call-out scope
+  // is open further up the stack, once the outermost has closed.
   static void End(CPluginInstance* instance) noexcept;
-  // Deletes an ended instance when nothing of it is on the stack; false when it must wait.
-  static bool Remove(CPluginInstance* instance);
-  // Deletes the ended instances still waiting, before the library goes (NP_Shutdown): the
-  // browser calls it with nothing of the plug-in on the stack.
-  static void RemoveWaiting() noexcept;
 
-  // Keeps the instance alive over a call that may run script, a popup or a dialog.
+  // Keeps the instance alive over a call that may run script, a popup or a dialog: the call is
+  // a call-out scope of the thread.
   class Busy {
    public:
-    explicit Busy(CPluginInstance& instance) noexcept;
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-    ~Busy();
+    explicit Busy(CPluginInstance&) noexcept {}
 
    private:
-    CPluginInstance& instance_;
+    ui::CallOutScope scope_;
   };
 
   npapi::NPP npp() const noexcept { return npp_; }
@@ -71,9 +65,6 @@ class CPluginInstance {
   void OnResult(bool template_);
   void RestoreWindow() noexcept;
   void GiveBackScriptObjects() noexcept;
-  // True when nothing of the instance is on the stack; deletes the dialogs that have left it.
-  bool CanDeleteNow();
-  static void DeleteWhenIdle(CPluginInstance* instance) noexcept;
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -88,7 +79,6 @@ class CPluginInstance {
   npapi::ObjectRef scriptable_;
   std::unique_ptr<core::CPublicClass> core_;
   frontends::DialogOwner dialogs_;  // goes before the core it links
-  int busy_ = 0;
   bool ended_ = false;
   npapi::InstanceAnchor<CPluginInstance> anchor_{this};
 };

@@ -1,21 +1,11 @@
 #include "capture_control/frontends/shared/dialog_owner.h"
 
-#include <map>
-
 #include "capture_control/dialogs/string_ids.h"
 #include "capture_control/dialogs/texts.h"
+#include "platform/ui/call_out_scope.h"
 
 namespace fp::frontends {
 namespace {
-
-// How often a replaced set whose code is still on the stack is looked at again.
-constexpr UINT kSweepPeriodMs = 20;
-
-// The owners waiting for busy sets to be deleted, by their thread timer.
-std::map<UINT_PTR, DialogOwner*>& SweepTimers() {
-  static std::map<UINT_PTR, DialogOwner*> timers;
-  return timers;
-}
 
 void HideWindow(const ui::Dialog* dialog) noexcept {
   if (dialog != nullptr && dialog->HasWindow()) ::ShowWindow(dialog->hwnd(), SW_HIDE);
@@ -23,8 +13,10 @@ void HideWindow(const ui::Dialog* dialog) noexcept {
 
 }  // namespace
 
-bool DialogOwner::DialogSet::Busy() const noexcept {
-  return (popup && popup->IsBusy()) || (reg && reg->IsBusy()) || (verify && verify->IsBusy());
+DialogOwner::DialogSet::~DialogSet() {
+  verify.reset();
+  reg.reset();
+  popup.reset();
 }
 
 // Ends what still runs: the server objects and their capture threads, and a popup's modal loop,
@@ -46,22 +38,10 @@ void DialogOwner::DialogSet::Release() noexcept {
   }
 }
 
-void DialogOwner::DialogSet::Delete() noexcept {
-  verify.reset();
-  reg.reset();
-  popup.reset();
-}
-
-DialogOwner::~DialogOwner() {
-  DisarmSweep();
-  Retire();
-  for (DialogSet& set : retired_) {
-    if (set.Busy()) {
-      set.Forget();  // freeing it would pull the object from under its own running handler
-    } else {
-      set.Delete();
-    }
-  }
+void DialogOwner::DialogSet::Hide() const noexcept {
+  HideWindow(verify.get());
+  HideWindow(reg.get());
+  HideWindow(popup.get());
 }
 
 void DialogOwner::DialogSet::Forget() noexcept {
@@ -70,34 +50,19 @@ void DialogOwner::DialogSet::Forget() noexcept {
   (void)verify.release();
 }
 
-void DialogOwner::Abandon() noexcept {
-  DisarmSweep();
-  current_.Forget();
-  for (DialogSet& set : retired_) set.Forget();
-  retired_.clear();
-}
+DialogOwner::~DialogOwner() { Clear(); }
 
-void DialogOwner::Retire() {
-  // The core forgets them first: nothing may reach a dialog that is about to go.
-  core_.AttachDialogs(nullptr, nullptr, nullptr);
-  if (!current_.popup && !current_.reg && !current_.verify) return;
-  DialogSet set = std::move(current_);
-  current_ = {};
-  set.Release();
-  if (!set.Busy()) {
-    set.Delete();
-    return;
-  }
-  HideWindow(set.verify.get());
-  HideWindow(set.reg.get());
-  HideWindow(set.popup.get());
-  retired_.push_back(std::move(set));
-  ArmSweep();
-}
+void DialogOwner::Abandon() noexcept { current_.Forget(); }
 
 void DialogOwner::Clear() {
-  Retire();
-  Sweep();
+  // The core forgets them first: nothing may reach a dialog that is about to go.
+  core_.AttachDialogs(nullptr, nullptr, nullptr);
+  if (current_.Empty()) return;
+  auto set = std::make_unique<DialogSet>(std::move(current_));
+  current_ = {};
+  set->Release();
+  if (ui::InsideCallOut()) set->Hide();
+  ui::DeleteAfterCallOuts(std::move(set));
 }
 
 void DialogOwner::MakeChild(ui::Dialog& dialog, const DialogSettings& settings) {
@@ -111,8 +76,7 @@ void DialogOwner::MakeChild(ui::Dialog& dialog, const DialogSettings& settings) 
 }
 
 void DialogOwner::Build(const DialogSettings& settings) {
-  Retire();
-  Sweep();
+  Clear();
   const int mode = core_.CtrlType();
   current_.popup = std::make_unique<dialogs::CPopupDlg>(
       settings.parent != nullptr ? settings.parent : ::GetDesktopWindow());
@@ -186,37 +150,6 @@ void DialogOwner::ShowSelectionHint() {
   panel.SetStatusText(dialogs::LoadText(IDS_HINT_FLAT_API), IDS_HINT_FLAT_API);
   if (panel.HasWindow()) ::InvalidateRect(panel.hwnd(), nullptr, TRUE);
   panel.m_bReady = 1;
-}
-
-void DialogOwner::Sweep() {
-  std::erase_if(retired_, [](DialogSet& set) {
-    if (set.Busy()) return false;
-    set.Delete();
-    return true;
-  });
-  if (retired_.empty()) DisarmSweep();
-}
-
-void DialogOwner::ArmSweep() {
-  if (sweepTimer_ != 0) return;
-  sweepTimer_ = ::SetTimer(nullptr, 0, kSweepPeriodMs, &DialogOwner::OnSweepTimer);
-  if (sweepTimer_ != 0) SweepTimers()[sweepTimer_] = this;
-}
-
-void DialogOwner::DisarmSweep() noexcept {
-  if (sweepTimer_ == 0) return;
-  ::KillTimer(nullptr, sweepTimer_);
-  SweepTimers().erase(sweepTimer_);
-  sweepTimer_ = 0;
-}
-
-void CALLBACK DialogOwner::OnSweepTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  const auto found = SweepTimers().find(id);
-  if (found == SweepTimers().end()) {
-    ::KillTimer(nullptr, id);
-    return;
-  }
-  found->second->Sweep();
 }
 
 }  // namespace fp::frontends

@@ -2,15 +2,15 @@
 // the dialog of the core's mode, links them to the core and back, and deletes them only when
 // none of their code is on the stack. The front ends differ only in the settings they pass.
 //
-// Thread: the window thread of the front end, which must run a message loop; a set of dialogs
-// that was busy when it was replaced is deleted from that loop.
+// Thread: the window thread of the front end. A set replaced while a call-out scope is open on
+// that thread (a handler of one of its windows, a modal loop, a message box, a front end's call
+// into a dialog) is deleted when the outermost scope closes, even if the owner has gone by then.
 #pragma once
 
 #include <windows.h>
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "capture_control/core/public_class.h"
 #include "capture_control/dialogs/capture_links.h"
@@ -51,15 +51,14 @@ class DialogOwner {
   explicit DialogOwner(core::CPublicClass& core) noexcept : core_(core) {}
   DialogOwner(const DialogOwner&) = delete;
   DialogOwner& operator=(const DialogOwner&) = delete;
-  // Deletes the dialogs; a set still running code of its own further up the stack is left
-  // alive rather than freed under it.
+  // Deletes the dialogs, after the outermost call-out scope when one is open.
   ~DialogOwner();
 
   // Replaces the popup and the dialog with new ones for the core's current mode and links them
   // to the core. The USB-key mode gets a popup only. A dialog whose window cannot be made is
   // kept without one.
   void Build(const DialogSettings& settings);
-  // Unlinks the core at once and deletes the dialogs (later, when they are busy).
+  // Unlinks the core at once and deletes the dialogs (after the outermost call-out scope).
   void Clear();
   // Forgets everything without touching it: for the end of the process, when other threads are
   // gone and nothing may wait for them.
@@ -74,33 +73,29 @@ class DialogOwner {
   dialogs::CPopupDlg* popup() const noexcept { return current_.popup.get(); }
   dialogs::RegDlg* regDlg() const noexcept { return current_.reg.get(); }
   dialogs::VerifyDlg* verifyDlg() const noexcept { return current_.verify.get(); }
-  // Replaced sets not yet deleted because their code was on the stack.
-  std::size_t pendingDeletions() const noexcept { return retired_.size(); }
 
  private:
   struct DialogSet {
+    DialogSet() = default;
+    DialogSet(DialogSet&&) = default;
+    DialogSet& operator=(DialogSet&&) = default;
     // The dialogs go before the popup that may host them.
+    ~DialogSet();
+
     std::unique_ptr<dialogs::CPopupDlg> popup;
     std::unique_ptr<dialogs::RegDlg> reg;
     std::unique_ptr<dialogs::VerifyDlg> verify;
 
-    bool Busy() const noexcept;
+    bool Empty() const noexcept { return !popup && !reg && !verify; }
     void Release() noexcept;
-    void Delete() noexcept;
+    void Hide() const noexcept;
     void Forget() noexcept;  // leaves the objects alive, unowned
   };
 
-  void Retire();
   void MakeChild(ui::Dialog& dialog, const DialogSettings& settings);
-  void Sweep();
-  void ArmSweep();
-  void DisarmSweep() noexcept;
-  static void CALLBACK OnSweepTimer(HWND, UINT, UINT_PTR id, DWORD);
 
   core::CPublicClass& core_;
   DialogSet current_;
-  std::vector<DialogSet> retired_;
-  UINT_PTR sweepTimer_ = 0;
 };
 
 }  // namespace fp::frontends

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <windows.h>
@@ -38,7 +40,38 @@ using ole::testing::PutText;
 constexpr auto kCaptureLimit = 60s;
 constexpr DISPID kGotFeature = 1;
 constexpr DISPID kGotTempImage = 2;
+constexpr DISPID kShowMessage = 3;
+constexpr DISPID kJsOnError = 4;
 constexpr DISPID kStateChange = 5;
+
+BOOL CALLBACK CollectDialog(HWND window, LPARAM list) {
+  wchar_t name[16] = {};
+  ::GetClassNameW(window, name, 16);
+  if (std::wstring(name) == L"#32770")
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
+// Every dialog window under `host`: the capture dialogs and their panels.
+std::vector<HWND> DialogWindows(HWND host) {
+  std::vector<HWND> windows;
+  ::EnumChildWindows(host, &CollectDialog, reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+bool AllAreWindows(const std::vector<HWND>& windows) {
+  for (const HWND window : windows) {
+    if (!::IsWindow(window)) return false;
+  }
+  return true;
+}
+
+bool NoneIsAWindow(const std::vector<HWND>& windows) {
+  for (const HWND window : windows) {
+    if (::IsWindow(window)) return false;
+  }
+  return true;
+}
 
 // Closes every dialog of this thread once the time is up, so that a popup that never gets its
 // result ends the test instead of hanging it.
@@ -207,6 +240,8 @@ class ActiveXCapture : public ::testing::Test {
 
   void RunPopup(const wchar_t* mode);
   void PullOutDuringTheWait(short imgType);
+  void ExpectReplacedDialogsToOutliveTheCall(const wchar_t* mode, DISPID event,
+                                             const std::function<void()>& call);
 
   // A result text, not a code as text.
   static bool IsResult(const std::wstring& text) { return !text.empty() && text[0] != L'-'; }
@@ -349,6 +384,51 @@ TEST_F(ActiveXCapture, EnrolsQueuedFingersInTheChildModeWithOneEventAtTheEnd) {
   EXPECT_TRUE(IsResult(CallText(L"GetFingerPrintData")));
 }
 
+// A call into a dialog announces `event` to the page, whose handler changes the mode: the dialogs
+// whose code runs are replaced under it. They live until that call is out, and go then.
+void ActiveXCapture::ExpectReplacedDialogsToOutliveTheCall(const wchar_t* mode, DISPID event,
+                                                           const std::function<void()>& call) {
+  Embed(mode);
+  ASSERT_EQ(PutText(*control_.get(), L"OnShowError", L"0"), S_OK);
+  const std::vector<HWND> before = DialogWindows(host_.get());
+  ASSERT_FALSE(before.empty());
+  bool acted = false;
+  bool aliveInside = false;
+  events_->onEvent = [&](const EventRecorder::Event& fired) {
+    if (fired.id != event || acted) return;
+    acted = true;
+    PutText(*control_.get(), L"CtrlType",
+            mode == std::wstring(L"VERIFY") ? L"REGISTER" : L"VERIFY");
+    aliveInside = AllAreWindows(before);
+  };
+  call();
+  events_->onEvent = nullptr;
+  EXPECT_TRUE(acted);
+  EXPECT_TRUE(aliveInside);
+  EXPECT_TRUE(NoneIsAWindow(before));
+}
+
+TEST_F(ActiveXCapture, PanelsReplacedFromTheirSetMessage2AnnouncementLiveUntilItIsOut) {
+  ExpectReplacedDialogsToOutliveTheCall(
+      L"REGISTER", kShowMessage, [&] { CallText(L"SetMessage2", {Text(L"from the page")}); });
+}
+
+TEST_F(ActiveXCapture, ADialogReplacedFromTheErrorOfItsOpenLivesUntilOpenIsOut) {
+  ExpectReplacedDialogsToOutliveTheCall(L"VERIFY", kJsOnError, [&] {
+    SetPlugged(false);
+    CallText(L"Open", {Number(1)});
+  });
+}
+
+TEST_F(ActiveXCapture, ADialogReplacedFromTheErrorOfItsReopenOnArrivalLivesUntilTheReopenIsOut) {
+  ExpectReplacedDialogsToOutliveTheCall(L"VERIFY", kJsOnError, [&] {
+    SetPlugged(false);
+    sim::AnnounceUsbDevice(false);
+    PumpUntil([&] { return !States().empty(); }, 10s);
+    sim::AnnounceUsbDevice(true);
+  });
+}
+
 // Queues the presses, shows the popup from script and waits for it to end with the result.
 void ActiveXCapture::RunPopup(const wchar_t* mode) {
   Embed(mode);
@@ -391,6 +471,27 @@ TEST(ActiveXCaptureTaker, HoldsTheSensor) {
   ::SetEvent(taken.get());
   PumpUntil([&] { return ::WaitForSingleObject(release.get(), 0) == WAIT_OBJECT_0; },
             kCaptureLimit * 2);
+}
+
+// The documented retry: a handler of GotFeatureEvent shows the popup again, which comes up and
+// ends with the next feature.
+TEST_F(ActiveXCapture, AResultHandlerShowsThePopupAgain) {
+  Embed(L"VERIFY_POPUP");
+  QueueFinger(33, 0, 2);
+  bool retried = false;
+  std::wstring again;
+  events_->onEvent = [&](const EventRecorder::Event& event) {
+    if (event.id != kGotFeature || std::exchange(retried, true)) return;
+    again = CallText(L"ShowPopupWindow");
+  };
+  {
+    const PopupDeadline deadline;
+    EXPECT_EQ(CallText(L"ShowPopupWindow"), L"OK");
+  }
+  events_->onEvent = nullptr;
+  EXPECT_EQ(again, L"OK");
+  EXPECT_EQ(Count(kGotFeature), 2u);
+  EXPECT_TRUE(IsResult(CallText(L"GetFingerPrintData")));
 }
 
 }  // namespace

@@ -257,6 +257,24 @@ TEST_F(PluginCaptureTest, EndingTheInstanceWhileItsDialogAsksIsSafe) {
   ExpectCleanPage();
 }
 
+// A click on an enrolled finger asks from the enrolment dialog's own handler, with no call of
+// the page on the stack; the tab closes under the question. The instance and its dialogs go as
+// soon as that handler has returned, not later from the message loop: the page is clean with no
+// message handled in between.
+TEST_F(PluginCaptureTest, AnInstanceEndedUnderItsDialogsQuestionGoesAsTheHandlerReturns) {
+  PluginInstance& embed = browser.CreateInstance(
+      {{"CTRLTYPE", "REGISTER"}, {"FINGERINFO", "1000000000"}, {"SOUNDON", "false"}});
+  ASSERT_EQ(embed.SetWindow(0, 0, 520, 400), fp::npapi::NPERR_NO_ERROR);
+  const HWND enrolment = FindWindowExW(embed.window(), nullptr, L"#32770", nullptr);
+  ASSERT_NE(enrolment, nullptr);
+  ending_ = &embed;
+  AnswerYes();
+  SendMessageW(enrolment, dialogs::WM_FP_SELECT_FINGER, 1, 0);
+  EXPECT_TRUE(answered_);
+  EXPECT_FALSE(embed.alive());
+  ExpectCleanPage();
+}
+
 TEST_F(PluginCaptureTest, APopupEnrolmentClosesAfterTheQueuedFinger) {
   PluginInstance& embed =
       browser.CreateInstance({{"CTRLTYPE", "REGISTER_POPUP"}, {"SOUNDON", "false"}});

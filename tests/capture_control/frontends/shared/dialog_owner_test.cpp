@@ -11,7 +11,11 @@
 
 #include "capture_control/core/public_class.h"
 #include "capture_control/dialogs/capture_links.h"
+#include "capture_control/dialogs/control_ids.h"
+#include "capture_control/dialogs/dialog_messages.h"
+#include "capture_control/dialogs/string_ids.h"
 #include "capture_control/frontends/shared/dialog_owner.h"
+#include "platform/ui/call_out_scope.h"
 #include "platform/win32/unique_resource.h"
 #include "simulators/module_state.h"
 #include "simulators/usb_presence.h"
@@ -44,6 +48,23 @@ std::function<void()> g_onResult;
 void OnResult() {
   if (g_onResult) g_onResult();
 }
+
+// A control whose page handler runs inside every status-text announcement.
+class PageControl final : public dialogs::ICaptureControl {
+ public:
+  explicit PageControl(core::CPublicClass& core) : core_(core) {}
+  dialogs::ICaptureCore* Core() const override { return &core_; }
+  void FireJSOnError(const std::wstring&, int) override {}
+  void FireOnStateChange(int, int) override {}
+  void FireOnShowMessage(int, const std::wstring&) override {
+    if (onShowMessage) onShowMessage();
+  }
+  void OnDeviceChange(WPARAM, LPARAM) override {}
+  std::function<void()> onShowMessage;
+
+ private:
+  core::CPublicClass& core_;
+};
 
 std::function<void()> g_onTick;
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
@@ -127,7 +148,7 @@ TEST_F(DialogOwnerTest, EachModeGetsItsDialogLinkedToTheCore) {
       EXPECT_EQ(owner.popup()->m_pVerifyDlg, popupMode ? owner.verifyDlg() : nullptr);
     }
     EXPECT_EQ(owner.popup()->m_bAttached, popupMode);
-    EXPECT_EQ(owner.pendingDeletions(), 0u);
+    EXPECT_EQ(ui::DeletionsAfterCallOuts(), 0u);
   }
 }
 
@@ -142,7 +163,7 @@ TEST_F(DialogOwnerTest, ASetReplacedFromItsOwnHandlerLivesUntilTheHandlerReturns
     ++results;
     if (results == 1) {
       owner.Build(Settings(false));
-      pendingInside = owner.pendingDeletions();
+      pendingInside = ui::DeletionsAfterCallOuts();
       core.InitInstance(std::string(32, '1'));
     }
   };
@@ -150,10 +171,56 @@ TEST_F(DialogOwnerTest, ASetReplacedFromItsOwnHandlerLivesUntilTheHandlerReturns
   ASSERT_TRUE(PumpUntil([&] { return results == 1; }, 60s));
   EXPECT_EQ(pendingInside, 1u);  // the calling dialog was not freed under its handler
   EXPECT_NE(owner.verifyDlg(), first);
-  EXPECT_TRUE(PumpUntil([&] { return owner.pendingDeletions() == 0; }, 5s));
+  EXPECT_TRUE(PumpUntil([&] { return ui::DeletionsAfterCallOuts() == 0; }, 5s));
   // The dialog made in the handler has the sensor now.
   QueuePress(51, 1);
   EXPECT_TRUE(PumpUntil([&] { return results == 2; }, 60s));
+}
+
+// A panel announces its status text to the page from its own handler; the page's handler changes
+// the mode, which replaces the enrolment dialog with both its panels. They live until the
+// panel's handler has returned.
+TEST_F(DialogOwnerTest, APanelWhosePageHandlerReplacesItsDialogLivesUntilItsHandlerReturns) {
+  const struct {
+    const char* name;
+    bool gather;
+    UINT message;
+    WPARAM wParam;
+  } cases[] = {
+      // the selection panel refuses a finger click: the page's parameters were not accepted
+      {"refused finger", false, WM_COMMAND, MAKEWPARAM(IDC_FINGER_FIRST, BN_CLICKED)},
+      {"press panel's status", true, dialogs::WM_FP_SHOW_STRING, IDS_BAD_IMAGE},
+  };
+  PageControl control(core);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    core.SetCtrlType(dialogs::REGISTER);
+    DialogSettings settings = Settings(false);
+    settings.control = &control;
+    owner.Build(settings);
+    ASSERT_NE(owner.regDlg(), nullptr);
+    dialogs::RegDlg& reg = *owner.regDlg();
+    ui::Dialog& panel = c.gather ? static_cast<ui::Dialog&>(*reg.m_pGatherFinger)
+                                 : static_cast<ui::Dialog&>(*reg.m_pShowFinger);
+    const HWND panelWindow = panel.hwnd();
+    ASSERT_NE(panelWindow, nullptr);
+    int announced = 0;
+    bool aliveInside = false;
+    control.onShowMessage = [&] {
+      if (++announced > 1) return;
+      core.SetCtrlType(dialogs::VERIFY);
+      owner.Build(Settings(false));
+      aliveInside = ::IsWindow(panelWindow) && ui::DeletionsAfterCallOuts() == 1;
+    };
+    ::SendMessageW(panelWindow, c.message, c.wParam, 0);
+    control.onShowMessage = nullptr;
+    EXPECT_EQ(announced, 1);
+    EXPECT_TRUE(aliveInside);
+    // Deleted once the handler was out.
+    EXPECT_FALSE(::IsWindow(panelWindow));
+    EXPECT_EQ(ui::DeletionsAfterCallOuts(), 0u);
+    EXPECT_NE(owner.verifyDlg(), nullptr);
+  }
 }
 
 TEST_F(DialogOwnerTest, APopupReplacedWhileItRunsEndsItsLoopFirst) {
@@ -163,7 +230,7 @@ TEST_F(DialogOwnerTest, APopupReplacedWhileItRunsEndsItsLoopFirst) {
   g_onTick = [&] {
     if (owner.popup() != nullptr && owner.popup()->IsRunningModal() && pendingInside == 0) {
       owner.Build(Settings(true));
-      pendingInside = owner.pendingDeletions();
+      pendingInside = ui::DeletionsAfterCallOuts();
     }
   };
   const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &Tick);
@@ -172,7 +239,7 @@ TEST_F(DialogOwnerTest, APopupReplacedWhileItRunsEndsItsLoopFirst) {
   ::KillTimer(nullptr, timer);
   g_onTick = nullptr;
   EXPECT_EQ(pendingInside, 1u);
-  EXPECT_TRUE(PumpUntil([&] { return owner.pendingDeletions() == 0; }, 5s));
+  EXPECT_TRUE(PumpUntil([&] { return ui::DeletionsAfterCallOuts() == 0; }, 5s));
   EXPECT_FALSE(owner.popup()->IsRunningModal());
 }
 
