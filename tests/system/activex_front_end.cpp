@@ -257,25 +257,15 @@ class ActiveXFrontEnd final : public FrontEnd {
 
   std::string Act(PageAction action, Random& random, const std::string& exportFolder) override {
     switch (action) {
-      case PageAction::Nothing:
-        return "nothing";
       case PageAction::Destroy:
         Destroy();
         return "released the control";
       case PageAction::ChangeMode: {
-        // The five modes, one in lower case and one the control does not know (verification).
-        constexpr struct {
-          const wchar_t* text;
-          Mode mode;
-        } kTypes[] = {{L"REGISTER", Mode::Enrol},       {L"VERIFY", Mode::Verify},
-                      {L"REGISTER_POPUP", Mode::Enrol}, {L"VERIFY_POPUP", Mode::Verify},
-                      {L"USBKEY_DEVICE", Mode::Verify}, {L"register", Mode::Enrol},
-                      {L"SCAN", Mode::Verify}};
-        const auto& type = kTypes[random.Between(0, int(std::size(kTypes)) - 1)];
+        const ModeText& type = kModeTexts[random.Between(0, int(std::size(kModeTexts)) - 1)];
         mode_ = type.mode;
-        const std::wstring text = type.text;
-        return "CtrlType " + std::string(text.begin(), text.end()) +
-               (PutText(L"CtrlType", type.text) ? " set" : " refused");
+        const std::wstring text = Widened(type.text);
+        return "CtrlType " + std::string(type.text) +
+               (PutText(L"CtrlType", text.c_str()) ? " set" : " refused");
       }
       case PageAction::ShowPopupWindow:
         return "ShowPopupWindow text of " + std::to_string(CallText(L"ShowPopupWindow").size());
@@ -293,8 +283,10 @@ class ActiveXFrontEnd final : public FrontEnd {
         const std::wstring agent = Widened(MakeHostileAgentInfo(random, exportFolder));
         return "SetAgentInfo " + std::to_string(CallNumber(L"SetAgentInfo", {Text(agent.c_str())}));
       }
+      case PageAction::Nothing:
+        break;
     }
-    return {};
+    return "nothing";
   }
 
   std::string CallHostile(Random& random, const std::string& exportFolder,

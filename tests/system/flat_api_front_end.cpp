@@ -227,8 +227,6 @@ class FlatApiFrontEnd final : public FrontEnd {
   // StartGetImg: a set-up opens the sensor, and the host's Close sets up a dialog without one.
   std::string Act(PageAction action, Random& random, const std::string& exportFolder) override {
     switch (action) {
-      case PageAction::Nothing:
-        return "nothing";
       case PageAction::Destroy:
         Destroy();
         return "closed the host window";
@@ -263,8 +261,10 @@ class FlatApiFrontEnd final : public FrontEnd {
         const std::string agent = MakeHostileAgentInfo(random, exportFolder);
         return "SetAgentInfo " + std::to_string(api_.setAgentInfo(random.OneIn(2), agent.c_str()));
       }
+      case PageAction::Nothing:
+        break;
     }
-    return {};
+    return "nothing";
   }
 
   void HearResult() { Hear("the result callback"); }

@@ -15,6 +15,18 @@ namespace fp::shake {
 
 enum class Mode { Enrol, Verify };
 
+// A mode as a page names it in CtrlType, with the mode the run counts it as: the five of the
+// control, one in lower case and one it does not know (which it takes for verification).
+struct ModeText {
+  const char* text;
+  Mode mode;
+};
+inline constexpr ModeText kModeTexts[] = {
+    {"REGISTER", Mode::Enrol},       {"VERIFY", Mode::Verify},
+    {"REGISTER_POPUP", Mode::Enrol}, {"VERIFY_POPUP", Mode::Verify},
+    {"USBKEY_DEVICE", Mode::Verify}, {"register", Mode::Enrol},
+    {"SCAN", Mode::Verify}};
+
 // What a page's handler does from inside an event of the control.
 enum class PageAction {
   Nothing,

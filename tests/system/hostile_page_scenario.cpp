@@ -70,10 +70,14 @@ class HostilePageRun : public Shake {
     for (const std::string& fault : page.TakeFaults()) failure += fault + "; ";
     for (const std::string& fault : frontEnd.TakeFaults())
       failure += "the host saw: " + fault + "; ";
+    // A damaged heap stays damaged: only the round that damaged it is told.
     const std::string damaged = DamagedHeaps();
-    if (!damaged.empty()) failure += "damaged: " + damaged;
+    if (!damaged.empty() && damaged != damaged_) failure += "damaged: " + damaged;
+    damaged_ = damaged;
     return failure;
   }
+
+  static inline std::string damaged_;  // the heaps found damaged so far
 };
 
 TEST_F(HostilePageRun, ActsInsideEveryEventAndLosesNothing) {

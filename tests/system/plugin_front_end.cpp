@@ -127,21 +127,12 @@ class PluginFrontEnd final : public FrontEnd {
   // with it the test browser's books, stays until Destroy.
   std::string Act(PageAction action, Random& random, const std::string& exportFolder) override {
     switch (action) {
-      case PageAction::Nothing:
-        return "nothing";
       case PageAction::Destroy:
         if (embed_) embed_->Destroy();
         return "took the element off";
       case PageAction::ChangeMode: {
-        // The five modes, one in lower case and one the plug-in ignores (verification popup).
-        constexpr struct {
-          const char* text;
-          Mode mode;
-        } kTypes[] = {{"REGISTER", Mode::Enrol},       {"VERIFY", Mode::Verify},
-                      {"REGISTER_POPUP", Mode::Enrol}, {"VERIFY_POPUP", Mode::Verify},
-                      {"USBKEY_DEVICE", Mode::Verify}, {"register", Mode::Enrol},
-                      {"SCAN", Mode::Verify}};
-        const auto& type = kTypes[random.Between(0, int(std::size(kTypes)) - 1)];
+        // A name the plug-in does not know leaves it in the verification popup.
+        const ModeText& type = kModeTexts[random.Between(0, int(std::size(kModeTexts)) - 1)];
         mode_ = type.mode;
         return std::string("a new element of ") + type.text +
                (ReplaceElement(type.text) ? "" : " refused");
@@ -159,8 +150,10 @@ class PluginFrontEnd final : public FrontEnd {
         return "SetAgentInfo " +
                Describe(
                    Call("SetAgentInfo", {S::Text(MakeHostileAgentInfo(random, exportFolder))}));
+      case PageAction::Nothing:
+        break;
     }
-    return {};
+    return "nothing";
   }
 
  private:

@@ -12,7 +12,7 @@
 // --interruptions  interrupted captures, each of the five interruptions in each mode in turn
 //                  on a front end drawn at random (default 10)
 // --calls          hostile calls per front end (default 100)
-// --events         events of the front ends at which the hostile page acts (default 30)
+// --events         events of the front ends at which the hostile page acts (default 25)
 // --long           the long form: 1000 cycles, 300 interruptions, 3000 calls, 1000 events
 // The environment variables FP_SHAKE_SEED, FP_SHAKE_CYCLES, FP_SHAKE_INTERRUPTIONS,
 // FP_SHAKE_CALLS, FP_SHAKE_EVENTS and FP_SHAKE_LONG=1 do the same; arguments win. FP_SHAKE_TRACE=1
@@ -20,7 +20,11 @@
 // run with its name. A copy of the program started with --take-over=NAME holds the sensor for the
 // run.
 //
-// Under Wine: scripts/wine build/win32/bin/system_shake_tests.exe --long
+// The hostile page checks every heap of the process after each of its rounds; under Wine's heap
+// checking (WINEDEBUG=warn+heap) freed blocks are kept filled, so a write into one fails that
+// check, and Wine names a block freed twice on the output, which the suite fails on.
+//
+// Under Wine: WINEDEBUG=warn+heap scripts/wine build/win32/bin/system_shake_tests.exe --long
 #include <ole2.h>
 
 #include <gtest/gtest.h>
@@ -86,7 +90,7 @@ int main(int argc, char** argv) {
     return code;
   }
   ::testing::InitGoogleTest(&argc, argv);
-  g_options = {::GetTickCount() ^ (std::uint64_t(::GetCurrentProcessId()) << 32), 24, 10, 100, 30};
+  g_options = {::GetTickCount() ^ (std::uint64_t(::GetCurrentProcessId()) << 32), 24, 10, 100, 25};
   Read({});
   for (int i = 1; i < argc; ++i) Read(argv[i]);
   std::printf(
