@@ -77,6 +77,7 @@ void HostilePage::Enter(FrontEnd& frontEnd, int finger) {
   finger_ = finger;
   queued_ = 0;
   watchPresses_ = watch_.presses();
+  recent_.clear();
   frontEnd.SetPageHandler([this](const char* event) { Hear(event); });
 }
 

@@ -41,7 +41,7 @@ class HostilePage {
   void Check();
   // What the checks found since the last call.
   std::vector<std::string> TakeFaults();
-  // The last actions with their events and answers, for a failure's message.
+  // The round's last actions with their events and answers, for a failure's message.
   std::string Recent() const;
   // How often each action was taken.
   std::string Summary() const;
