@@ -175,14 +175,23 @@ class ActiveXFrontEnd final : public FrontEnd {
   bool Create(Mode mode) override {
     host_.emplace();
     events_ = com::MakeObject<EventRecorder>();
+    events_->onEvent = [this](const EventRecorder::Event& event) {
+      // Only the id: the recorder's list may grow while the handler runs.
+      const DISPID id = event.id;
+      Hear(EventName(id));
+    };
+    mode_ = mode;
     if (FAILED(EmbedControl(host_->get(), container_, control_))) return false;
     if (FAILED(connection_.Advise(control_.get(), kEventsIid, events_.get()))) return false;
-    if (FAILED(ole::testing::PutText(*control_.get(), L"CtrlType", ModeName(mode)))) return false;
-    Call(*control_.get(), L"SetHexFlg", {Number(1)});
-    Call(*control_.get(), L"SetFPVersion", {Number(0)});
-    mode_ = mode;
-    return true;
+    // The page's handler may take the control down at any event from here on.
+    if (!PutText(L"CtrlType", ModeName(mode))) return false;
+    CallNumber(L"SetHexFlg", {Number(1)});
+    CallNumber(L"SetFPVersion", {Number(0)});
+    return Created();
   }
+
+  bool Created() const override { return bool(control_); }
+  Mode mode() const override { return mode_; }
 
   bool Open() override { return CallNumber(L"Open", {Number(1)}) == 0; }
 
@@ -224,6 +233,7 @@ class ActiveXFrontEnd final : public FrontEnd {
   int FingerOf(const std::string& result) const override { return FingerOfBlock(result); }
 
   void Cancel() override {
+    if (!host_) return;
     if (mode_ == Mode::Enrol) {
       PressReturnButton(host_->get());
     } else {
@@ -233,7 +243,7 @@ class ActiveXFrontEnd final : public FrontEnd {
 
   bool ChangeMode(Mode mode) override {
     mode_ = mode;
-    return SUCCEEDED(ole::testing::PutText(*control_.get(), L"CtrlType", ModeName(mode)));
+    return PutText(L"CtrlType", ModeName(mode));
   }
 
   void Close() override { CallNumber(L"Close", {}); }
@@ -243,6 +253,40 @@ class ActiveXFrontEnd final : public FrontEnd {
     control_ = nullptr;
     container_ = nullptr;
     host_.reset();
+  }
+
+  std::string Act(PageAction action, Random& random, const std::string& exportFolder) override {
+    switch (action) {
+      case PageAction::Destroy:
+        Destroy();
+        return "released the control";
+      case PageAction::ChangeMode: {
+        const ModeText& type = kModeTexts[random.Between(0, int(std::size(kModeTexts)) - 1)];
+        mode_ = type.mode;
+        const std::wstring text = Widened(type.text);
+        return "CtrlType " + std::string(type.text) +
+               (PutText(L"CtrlType", text.c_str()) ? " set" : " refused");
+      }
+      case PageAction::ShowPopupWindow:
+        return "ShowPopupWindow text of " + std::to_string(CallText(L"ShowPopupWindow").size());
+      case PageAction::Open:
+        return "Open " + std::to_string(CallNumber(L"Open", {Number(1)}));
+      case PageAction::Close:
+        return "Close " + std::to_string(CallNumber(L"Close", {}));
+      case PageAction::StartGetImg: {
+        constexpr int kTimeOuts[] = {0, 200, 1500, -1};
+        const int timeOut = kTimeOuts[random.OneIn(6) ? 3 : random.Between(0, 2)];
+        return "StartGetImg(" + std::to_string(timeOut) + ") " +
+               std::to_string(CallNumber(L"StartGetImg", {Number(timeOut)}));
+      }
+      case PageAction::SetAgentInfo: {
+        const std::wstring agent = Widened(MakeHostileAgentInfo(random, exportFolder));
+        return "SetAgentInfo " + std::to_string(CallNumber(L"SetAgentInfo", {Text(agent.c_str())}));
+      }
+      case PageAction::Nothing:
+        break;
+    }
+    return "nothing";
   }
 
   std::string CallHostile(Random& random, const std::string& exportFolder,
@@ -293,9 +337,24 @@ class ActiveXFrontEnd final : public FrontEnd {
     return mode == Mode::Enrol ? L"REGISTER" : L"VERIFY";
   }
 
+  static const char* EventName(DISPID id) {
+    constexpr const char* kNames[] = {"an unknown event", "GotFeatureEvent", "GotTempImageEvent",
+                                      "OnShowMessage",    "JSOnError",       "OnStateChange"};
+    return id > 0 && id < DISPID(std::size(kNames)) ? kNames[id] : kNames[0];
+  }
+
+  // Every call holds the control, as a script engine does, so that a handler that lets go of it
+  // does not free it under its own call; a control already let go answers nothing.
+  bool PutText(const wchar_t* property, const wchar_t* text) {
+    const com::ComPtr<IDispatch> control = control_;
+    return control && SUCCEEDED(ole::testing::PutText(*control.get(), property, text));
+  }
+
   std::wstring CallText(const wchar_t* method) {
+    const com::ComPtr<IDispatch> control = control_;
+    if (!control) return {};
     VARIANT result;
-    if (FAILED(Call(*control_.get(), method, {}, &result))) return {};
+    if (FAILED(Call(*control.get(), method, {}, &result))) return {};
     std::wstring text;
     if (result.vt == VT_BSTR && result.bstrVal)
       text.assign(result.bstrVal, ::SysStringLen(result.bstrVal));
@@ -304,11 +363,17 @@ class ActiveXFrontEnd final : public FrontEnd {
   }
 
   long CallNumber(const wchar_t* method, std::vector<VARIANT> arguments) {
+    constexpr long kNoAnswer = -0x7fff;
+    const com::ComPtr<IDispatch> control = control_;
+    if (!control) {
+      for (VARIANT& argument : arguments) ::VariantClear(&argument);
+      return kNoAnswer;
+    }
     VARIANT result;
-    if (FAILED(Call(*control_.get(), method, std::move(arguments), &result))) return -0x7fff;
+    if (FAILED(Call(*control.get(), method, std::move(arguments), &result))) return kNoAnswer;
     VARIANT number;
     ::VariantInit(&number);
-    long value = -0x7fff;
+    long value = kNoAnswer;
     if (SUCCEEDED(::VariantChangeType(&number, &result, 0, VT_I4))) value = number.lVal;
     ::VariantClear(&result);
     return value;

@@ -15,8 +15,11 @@
 namespace fp::shake {
 namespace {
 
+class FlatApiFrontEnd;
+
 int g_callbacks = 0;
-void OnResult() { ++g_callbacks; }
+FlatApiFrontEnd* g_listening = nullptr;  // the front end whose page hears the callback
+void OnResult();
 
 // The host's window, a plain top-level one; a result message is only counted.
 class HostWindow {
@@ -110,7 +113,10 @@ class FlatApiFrontEnd final : public FrontEnd {
   FlatApiFrontEnd(const FlatApiFrontEnd&) = delete;
   FlatApiFrontEnd& operator=(const FlatApiFrontEnd&) = delete;
   // The library stays loaded while its dialogs live: only the reference goes.
-  ~FlatApiFrontEnd() override { ::FreeLibrary(library_); }
+  ~FlatApiFrontEnd() override {
+    if (g_listening == this) g_listening = nullptr;
+    ::FreeLibrary(library_);
+  }
 
   const char* name() const override { return "flat api"; }
 
@@ -118,11 +124,15 @@ class FlatApiFrontEnd final : public FrontEnd {
     if (!library_ || !api_.Bound()) return false;
     host_.emplace();
     mode_ = mode;
+    g_listening = this;
     api_.setWindowHwnd(true, host_->get());
     api_.setFeatureEventFunc(false, &OnResult);
     first_ = g_callbacks;
     return Build(mode);
   }
+
+  bool Created() const override { return host_.has_value(); }
+  Mode mode() const override { return mode_; }
 
   // Setting up the dialog opened the sensor.
   bool Open() override { return true; }
@@ -145,6 +155,7 @@ class FlatApiFrontEnd final : public FrontEnd {
   int FingerOf(const std::string& result) const override { return FingerOfPackage(result); }
 
   void Cancel() override {
+    if (!host_) return;
     if (mode_ == Mode::Enrol) {
       PressReturnButton(host_->get());
     } else {
@@ -212,6 +223,52 @@ class FlatApiFrontEnd final : public FrontEnd {
     }
   }
 
+  // The host's own calls from inside the callback; the library has no Open, Close or
+  // StartGetImg: a set-up opens the sensor, and the host's Close sets up a dialog without one.
+  std::string Act(PageAction action, Random& random, const std::string& exportFolder) override {
+    switch (action) {
+      case PageAction::Destroy:
+        Destroy();
+        return "closed the host window";
+      case PageAction::ChangeMode: {
+        // The four modes, and values the library takes for the verification popup.
+        constexpr struct {
+          int type;
+          Mode mode;
+        } kTypes[] = {{FPCAPTURE_REGISTER_POPUP, Mode::Enrol},
+                      {FPCAPTURE_VERIFY_POPUP, Mode::Verify},
+                      {FPCAPTURE_REGISTER, Mode::Enrol},
+                      {FPCAPTURE_VERIFY, Mode::Verify},
+                      {4, Mode::Verify},
+                      {-7, Mode::Verify}};
+        const auto& type = kTypes[random.Between(0, int(std::size(kTypes)) - 1)];
+        mode_ = type.mode;
+        api_.setCtrlType(random.OneIn(2), type.type);
+        return "SetCtrlType " + std::to_string(type.type) + ", SetAgentInfo " +
+               std::to_string(api_.setAgentInfo(random.OneIn(2), kAgent.c_str()));
+      }
+      case PageAction::ShowPopupWindow:
+        return "ShowPopupWindow " + std::to_string(api_.showPopupWindow(random.OneIn(2)));
+      case PageAction::Open:
+        return "SetAgentInfo " + std::to_string(api_.setAgentInfo(random.OneIn(2), kAgent.c_str()));
+      case PageAction::Close:
+        Close();
+        mode_ = Mode::Verify;
+        return "SetCtrlType for the verification popup, SetAgentInfo";
+      case PageAction::StartGetImg:
+        return "not offered";
+      case PageAction::SetAgentInfo: {
+        const std::string agent = MakeHostileAgentInfo(random, exportFolder);
+        return "SetAgentInfo " + std::to_string(api_.setAgentInfo(random.OneIn(2), agent.c_str()));
+      }
+      case PageAction::Nothing:
+        break;
+    }
+    return "nothing";
+  }
+
+  void HearResult() { Hear("the result callback"); }
+
  private:
   bool Build(Mode mode) {
     api_.setCtrlType(false, mode == Mode::Enrol ? FPCAPTURE_REGISTER : FPCAPTURE_VERIFY);
@@ -231,6 +288,11 @@ class FlatApiFrontEnd final : public FrontEnd {
   int first_ = 0;
   Mode mode_ = Mode::Verify;
 };
+
+void OnResult() {
+  ++g_callbacks;
+  if (g_listening) g_listening->HearResult();
+}
 
 }  // namespace
 

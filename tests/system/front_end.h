@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/system/hostile_values.h"
@@ -13,6 +14,30 @@
 namespace fp::shake {
 
 enum class Mode { Enrol, Verify };
+
+// A mode as a page names it in CtrlType, with the mode the run counts it as: the five of the
+// control, one in lower case and one it does not know (which it takes for verification).
+struct ModeText {
+  const char* text;
+  Mode mode;
+};
+inline constexpr ModeText kModeTexts[] = {
+    {"REGISTER", Mode::Enrol},       {"VERIFY", Mode::Verify},
+    {"REGISTER_POPUP", Mode::Enrol}, {"VERIFY_POPUP", Mode::Verify},
+    {"USBKEY_DEVICE", Mode::Verify}, {"register", Mode::Enrol},
+    {"SCAN", Mode::Verify}};
+
+// What a page's handler does from inside an event of the control.
+enum class PageAction {
+  Nothing,
+  Destroy,  // releases the control or takes its element off the page
+  ChangeMode,
+  ShowPopupWindow,
+  Open,
+  Close,
+  StartGetImg,
+  SetAgentInfo,
+};
 
 // Finger codes as the packages carry them: R1 to R5 are 1 to 5, L1 to L5 are 6 to 10.
 inline constexpr const char* kFingerNames[] = {"",   "R1", "R2", "R3", "R4", "R5",
@@ -63,6 +88,31 @@ class FrontEnd {
   // `calling` hears the name just before the call.
   virtual std::string CallHostile(Random& random, const std::string& exportFolder,
                                   const std::function<void(const std::string&)>& calling) = 0;
+
+  // Page script: runs inside every event, DOM event or callback of the control, with the
+  // event's name, until it is set again. An empty one hears nothing.
+  void SetPageHandler(std::function<void(const char*)> handler) {
+    pageHandler_ = std::move(handler);
+  }
+  // False before Create and after Destroy, including a destruction by the page's handler.
+  virtual bool Created() const = 0;
+  // The mode of the last Create or change, a popup mode counted as its child mode.
+  virtual Mode mode() const = 0;
+  // Does `action` as a page's handler does it from inside an event, with arguments drawn from
+  // `random`; answers the call and its answer, for the log. A front end without that call
+  // answers "not offered".
+  virtual std::string Act(PageAction action, Random& random, const std::string& exportFolder) = 0;
+
+ protected:
+  // Runs the page's handler for `event`, on the thread of the event.
+  void Hear(const char* event) {
+    // A copy: the handler may set another one while it runs.
+    const std::function<void(const char*)> handler = pageHandler_;
+    if (handler) handler(event);
+  }
+
+ private:
+  std::function<void(const char*)> pageHandler_;
 };
 
 std::unique_ptr<FrontEnd> MakeActiveXFrontEnd();

@@ -32,34 +32,33 @@ class PluginFrontEnd final : public FrontEnd {
   const char* name() const override { return "plug-in"; }
 
   bool Create(Mode mode) override {
-    if (!loaded_) return false;
     mode_ = mode;
-    embed_ = &browser_.CreateInstance(
-        {{"CTRLTYPE", mode == Mode::Enrol ? "REGISTER" : "VERIFY"}, {"SOUNDON", "false"}});
-    if (embed_->SetWindow(0, 0, 520, 400) != fp::npapi::NPERR_NO_ERROR) return false;
-    embed_->Call("SetHexFlg", {S::Int(1)});
-    embed_->Call("SetFPVersion", {S::Int(0)});
-    return true;
+    return CreateElement(mode == Mode::Enrol ? "REGISTER" : "VERIFY");
   }
 
+  bool Created() const override { return embed_ && embed_->alive(); }
+  Mode mode() const override { return mode_; }
+
   bool Open() override {
-    const auto opened = embed_->Call("Open", {S::Int(1)});
+    const auto opened = Call("Open", {S::Int(1)});
     return opened && opened->AsInt() == 0;
   }
 
   bool SelectFinger(int finger) override {
-    const auto selected = embed_->Call("SelectFingerToReg", {S::Text(kFingerNames[finger])});
+    const auto selected = Call("SelectFingerToReg", {S::Text(kFingerNames[finger])});
     return selected && selected->AsInt() == 0;
   }
 
   int Announcements() const override {
     int count = 0;
-    for (const auto& event : embed_->events()) count += event.type == "GotFeatureEvent" ? 1 : 0;
+    if (embed_) {
+      for (const auto& event : embed_->events()) count += event.type == "GotFeatureEvent" ? 1 : 0;
+    }
     return count + earlier_;
   }
 
   std::string Fetch() override {
-    const auto text = embed_->Call("GetFingerPrintData");
+    const auto text = Call("GetFingerPrintData");
     if (!text || text->AsText().empty() || text->AsText()[0] == '-') return {};
     return text->AsText();
   }
@@ -67,22 +66,22 @@ class PluginFrontEnd final : public FrontEnd {
   int FingerOf(const std::string& result) const override { return FingerOfBlock(result); }
 
   void Cancel() override {
+    if (!Created()) return;
     if (mode_ == Mode::Enrol) {
       PressReturnButton(embed_->window());
     } else {
-      embed_->Call("Close");
-      embed_->Call("Open", {S::Int(1)});
+      Call("Close");
+      Call("Open", {S::Int(1)});
     }
   }
 
   // An element's mode is set by its tag: the page replaces the element.
   bool ChangeMode(Mode mode) override {
-    earlier_ = Announcements();
-    embed_->Destroy();
-    return Create(mode);
+    mode_ = mode;
+    return ReplaceElement(mode == Mode::Enrol ? "REGISTER" : "VERIFY");
   }
 
-  void Close() override { embed_->Call("Close"); }
+  void Close() override { Call("Close"); }
 
   void Destroy() override {
     if (embed_) embed_->Destroy();
@@ -124,7 +123,62 @@ class PluginFrontEnd final : public FrontEnd {
 
   std::vector<std::string> TakeFaults() override { return std::exchange(faults_, {}); }
 
+  // Inside an event the page can only take the element off or replace it: the page itself, and
+  // with it the test browser's books, stays until Destroy.
+  std::string Act(PageAction action, Random& random, const std::string& exportFolder) override {
+    switch (action) {
+      case PageAction::Destroy:
+        if (embed_) embed_->Destroy();
+        return "took the element off";
+      case PageAction::ChangeMode: {
+        // A name the plug-in does not know leaves it in the verification popup.
+        const ModeText& type = kModeTexts[random.Between(0, int(std::size(kModeTexts)) - 1)];
+        mode_ = type.mode;
+        return std::string("a new element of ") + type.text +
+               (ReplaceElement(type.text) ? "" : " refused");
+      }
+      case PageAction::ShowPopupWindow:
+        return "ShowPopupWindow " + Describe(Call("ShowPopupWindow"));
+      case PageAction::Open:
+        return "Open " + Describe(Call("Open", {S::Int(1)}));
+      case PageAction::Close:
+        return "Close " + Describe(Call("Close"));
+      case PageAction::StartGetImg:
+        // Not a method of the plug-in; a page may still try it.
+        return "StartGetImg " + Describe(Call("StartGetImg", {S::Int(random.Between(0, 1500))}));
+      case PageAction::SetAgentInfo:
+        return "SetAgentInfo " +
+               Describe(
+                   Call("SetAgentInfo", {S::Text(MakeHostileAgentInfo(random, exportFolder))}));
+      case PageAction::Nothing:
+        break;
+    }
+    return "nothing";
+  }
+
  private:
+  bool CreateElement(const char* ctrlType) {
+    if (!loaded_) return false;
+    embed_ = &browser_.CreateInstance({{"CTRLTYPE", ctrlType}, {"SOUNDON", "false"}});
+    embed_->OnEvent([this](const fp::testing::npapi::DomEvent&) { Hear("GotFeatureEvent"); });
+    if (embed_->SetWindow(0, 0, 520, 400) != fp::npapi::NPERR_NO_ERROR) return false;
+    Call("SetHexFlg", {S::Int(1)});
+    Call("SetFPVersion", {S::Int(0)});
+    return Created();
+  }
+
+  bool ReplaceElement(const char* ctrlType) {
+    earlier_ = Announcements();
+    if (embed_) embed_->Destroy();
+    return CreateElement(ctrlType);
+  }
+
+  // A call on the element's script object; nothing once the element is gone.
+  std::optional<S> Call(const char* method, const ScriptArgs& arguments = {}) {
+    if (!embed_) return std::nullopt;
+    return embed_->Call(method, arguments);
+  }
+
   S Hostile(Random& random) {
     const HostileValue value = MakeHostileValue(random);
     using Kind = HostileValue::Kind;

@@ -3,7 +3,9 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "platform/win32/unique_resource.h"
@@ -97,21 +99,26 @@ long CountWindows() {
   return count;
 }
 
-std::int64_t HeapBytesInUse() {
+std::vector<HANDLE> ProcessHeaps() {
   std::vector<HANDLE> heaps(64);
   DWORD count = ::GetProcessHeaps(DWORD(heaps.size()), heaps.data());
   if (count > heaps.size()) {
     heaps.resize(count);
     count = ::GetProcessHeaps(count, heaps.data());
   }
+  heaps.resize(std::min<std::size_t>(count, heaps.size()));
+  return heaps;
+}
+
+std::int64_t HeapBytesInUse() {
   std::int64_t bytes = 0;
-  for (DWORD i = 0; i < count && i < heaps.size(); ++i) {
-    if (!::HeapLock(heaps[i])) continue;
+  for (const HANDLE heap : ProcessHeaps()) {
+    if (!::HeapLock(heap)) continue;
     PROCESS_HEAP_ENTRY entry{};
-    while (::HeapWalk(heaps[i], &entry)) {
+    while (::HeapWalk(heap, &entry)) {
       if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) bytes += entry.cbData;
     }
-    ::HeapUnlock(heaps[i]);
+    ::HeapUnlock(heap);
   }
   return bytes;
 }
@@ -127,6 +134,17 @@ ResourceCounts CountResources() {
   counts.threads = CountThreads();
   counts.heapBytes = HeapBytesInUse();
   return counts;
+}
+
+std::string DamagedHeaps() {
+  std::string damaged;
+  for (const HANDLE heap : ProcessHeaps()) {
+    if (::HeapValidate(heap, 0, nullptr)) continue;
+    char name[16];
+    std::snprintf(name, sizeof name, "%p", static_cast<void*>(heap));
+    damaged += (damaged.empty() ? "heap " : ", heap ") + std::string(name);
+  }
+  return damaged;
 }
 
 std::string Describe(const ResourceCounts& counts) {

@@ -18,6 +18,11 @@ struct ResourceCounts {
 
 ResourceCounts CountResources();
 
+// The heaps of the process that fail the system's own check of every block, free ones included
+// ("heap 00140000, ..."); empty when all pass. Where the heap keeps freed blocks filled, as Wine's
+// does under its heap checking, a write into freed memory shows here.
+std::string DamagedHeaps();
+
 // "handles 120 gdi 14 ..." for the log.
 std::string Describe(const ResourceCounts& counts);
 

@@ -1,8 +1,9 @@
 // The shake run: the three front ends of the capture control, loaded as they ship, driven
-// through whole cycles, interrupted at random moments and called with hostile arguments.
+// through whole cycles, interrupted at random moments, called with hostile arguments and put in
+// a hostile page that acts inside their events.
 //
-//   system_shake_tests [--seed=N] [--cycles=N] [--interruptions=N] [--calls=N] [--long]
-//                      [GoogleTest options]
+//   system_shake_tests [--seed=N] [--cycles=N] [--interruptions=N] [--calls=N] [--events=N]
+//                      [--long] [GoogleTest options]
 //
 // --seed           the seed of every random choice (default: from the clock; always printed,
 //                  so a failing run replays with it)
@@ -11,13 +12,19 @@
 // --interruptions  interrupted captures, each of the five interruptions in each mode in turn
 //                  on a front end drawn at random (default 10)
 // --calls          hostile calls per front end (default 100)
-// --long           the long form: 1000 cycles, 300 interruptions, 3000 calls
+// --events         events of the front ends at which the hostile page acts (default 25)
+// --long           the long form: 1000 cycles, 300 interruptions, 3000 calls, 1000 events
 // The environment variables FP_SHAKE_SEED, FP_SHAKE_CYCLES, FP_SHAKE_INTERRUPTIONS,
-// FP_SHAKE_CALLS and FP_SHAKE_LONG=1 do the same; arguments win. FP_SHAKE_TRACE=1 prints every
-// hostile call with its answer and time. A call that does not return in 90 s ends the run with
-// its name. A copy of the program started with --take-over=NAME holds the sensor for the run.
+// FP_SHAKE_CALLS, FP_SHAKE_EVENTS and FP_SHAKE_LONG=1 do the same; arguments win. FP_SHAKE_TRACE=1
+// prints every hostile call with its answer and time. A call that does not return in 90 s ends the
+// run with its name. A copy of the program started with --take-over=NAME holds the sensor for the
+// run.
 //
-// Under Wine: scripts/wine build/win32/bin/system_shake_tests.exe --long
+// The hostile page checks every heap of the process after each of its rounds; under Wine's heap
+// checking (WINEDEBUG=warn+heap) freed blocks are kept filled, so a write into one fails that
+// check, and Wine names a block freed twice on the output, which the suite fails on.
+//
+// Under Wine: WINEDEBUG=warn+heap scripts/wine build/win32/bin/system_shake_tests.exe --long
 #include <ole2.h>
 
 #include <gtest/gtest.h>
@@ -46,6 +53,7 @@ void Read(const std::string& argument) {
     g_options.cycles = 1000;
     g_options.interruptions = 300;
     g_options.hostileCalls = 3000;
+    g_options.pageEvents = 1000;
   }
   if (const char* seed = Setting(argument, "seed", "FP_SHAKE_SEED")) {
     g_options.seed = std::strtoull(seed, nullptr, 10);
@@ -58,6 +66,9 @@ void Read(const std::string& argument) {
   }
   if (const char* calls = Setting(argument, "calls", "FP_SHAKE_CALLS")) {
     g_options.hostileCalls = std::atoi(calls);
+  }
+  if (const char* events = Setting(argument, "events", "FP_SHAKE_EVENTS")) {
+    g_options.pageEvents = std::atoi(events);
   }
 }
 
@@ -79,12 +90,14 @@ int main(int argc, char** argv) {
     return code;
   }
   ::testing::InitGoogleTest(&argc, argv);
-  g_options = {::GetTickCount() ^ (std::uint64_t(::GetCurrentProcessId()) << 32), 24, 10, 100};
+  g_options = {::GetTickCount() ^ (std::uint64_t(::GetCurrentProcessId()) << 32), 24, 10, 100, 25};
   Read({});
   for (int i = 1; i < argc; ++i) Read(argv[i]);
-  std::printf("shake: seed %llu, %d cycles, %d interruptions, %d hostile calls per front end\n",
-              static_cast<unsigned long long>(g_options.seed), g_options.cycles,
-              g_options.interruptions, g_options.hostileCalls);
+  std::printf(
+      "shake: seed %llu, %d cycles, %d interruptions, %d hostile calls per front end, "
+      "%d events acted on\n",
+      static_cast<unsigned long long>(g_options.seed), g_options.cycles, g_options.interruptions,
+      g_options.hostileCalls, g_options.pageEvents);
   std::fflush(stdout);
   if (FAILED(::OleInitialize(nullptr))) return 5;
   const int result = RUN_ALL_TESTS();

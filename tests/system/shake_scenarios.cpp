@@ -19,6 +19,7 @@
 #include "tests/system/front_end.h"
 #include "tests/system/resource_counters.h"
 #include "tests/system/sensor_actions.h"
+#include "tests/system/shake_fixture.h"
 #include "tests/system/shake_options.h"
 #include "tests/system/take_over.h"
 #include "tests/system/window_actions.h"
@@ -32,12 +33,8 @@ namespace {
 using namespace std::chrono_literals;
 using fp::testing::PumpUntil;
 
-constexpr auto kCaptureLimit = 60s;
-constexpr auto kCallLimit = 90s;
 constexpr int kWarmUpCycles = 12;
 constexpr int kPressesWaiting = 3;  // each front end in each mode twice
-// Fingers of the print generator whose three impressions enrol reliably.
-constexpr std::uint64_t kFingers[] = {11, 12, 21, 22, 31, 32, 41, 42, 43, 44, 45, 46, 47};
 
 enum class Interruption { Unplug, Cancel, ChangeMode, Destroy, TakeOver };
 constexpr Interruption kInterruptions[] = {Interruption::Unplug, Interruption::Cancel,
@@ -59,74 +56,6 @@ const char* NameOf(Interruption interruption) {
   }
   return "";
 }
-
-const char* NameOf(Mode mode) { return mode == Mode::Enrol ? "enrolment" : "verification"; }
-
-void PumpFor(std::chrono::milliseconds time) {
-  PumpUntil([] { return false; }, time);
-}
-
-bool Trace() { return std::getenv("FP_SHAKE_TRACE") != nullptr; }
-
-class Shake : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    for (const wchar_t* name : {L"ZarvoFPAPI.dll", L"Plindev.dll", L"npVQFPAPICtrl.dll"}) {
-      fp::testing::RegisterBuiltLibrary(name);
-    }
-    ResetSensor();
-    frontEnds_[0] = MakeActiveXFrontEnd();
-    frontEnds_[1] = MakePluginFrontEnd();
-    frontEnds_[2] = MakeFlatApiFrontEnd();
-  }
-  static void TearDownTestSuite() {
-    for (auto& frontEnd : frontEnds_) frontEnd.reset();
-  }
-  void SetUp() override { ResetSensor(); }
-
-  // Create, open, capture, fetch, close and destroy; empty when all went well, else what did not.
-  static std::string Capture(FrontEnd& frontEnd, Mode mode, Random& random) {
-    std::string failure = CaptureIn(frontEnd, mode, random);
-    frontEnd.Destroy();
-    for (const std::string& fault : frontEnd.TakeFaults()) failure += "; the host saw: " + fault;
-    return failure;
-  }
-
-  static std::string CaptureIn(FrontEnd& frontEnd, Mode mode, Random& random) {
-    ResetSensor();
-    if (!frontEnd.Create(mode)) return "the control was not made";
-    if (!frontEnd.Open()) return "the sensor did not open";
-    const int finger = random.Between(1, 10);
-    if (mode == Mode::Enrol && !frontEnd.SelectFinger(finger)) return "the finger was refused";
-    const std::uint64_t print = kFingers[random.Between(0, int(std::size(kFingers)) - 1)];
-    const int presses = mode == Mode::Enrol ? 3 : 1;
-    // One press at a time, as a finger comes and goes.
-    for (int i = 0; i < presses; ++i) {
-      fp::testing::QueueFinger(print, i, 1);
-      WaitForPressesTaken(10s);
-    }
-    if (!PumpUntil([&] { return frontEnd.Announcements() >= 1; }, kCaptureLimit)) {
-      const sim::ModuleStatus status = sim::ReadStatus();
-      return "no result within the time, " + std::to_string(status.queuedPresses) + " of " +
-             std::to_string(presses) + " presses left, " + std::to_string(status.openHandles) +
-             " sensor handles open; the host heard:" + frontEnd.Heard();
-    }
-    const std::string result = frontEnd.Fetch();
-    if (result.empty()) return "an announced result could not be fetched";
-    if (mode == Mode::Enrol && frontEnd.FingerOf(result) != finger) {
-      return "the template of " + std::string(kFingerNames[finger]) + " came as finger " +
-             std::to_string(frontEnd.FingerOf(result));
-    }
-    fp::testing::PumpPending();
-    if (frontEnd.Announcements() != 1) {
-      return "one result announced " + std::to_string(frontEnd.Announcements()) + " times";
-    }
-    frontEnd.Close();
-    return {};
-  }
-
-  static inline std::array<std::unique_ptr<FrontEnd>, 3> frontEnds_;
-};
 
 TEST_F(Shake, CyclesLeaveTheProcessAsTheyFoundIt) {
   Random random(Options().seed ^ 0x1);

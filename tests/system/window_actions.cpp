@@ -1,6 +1,7 @@
 #include "tests/system/window_actions.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "simulators/module_state.h"
 #include "tests/printgen/print_generator.h"
@@ -75,9 +76,15 @@ CallWatch::~CallWatch() {
   watcher_.join();
 }
 
-void CallWatch::Begin(const char* what) {
+CallWatch::Outer CallWatch::Begin(const char* what) {
+  Outer outer{current_, startedAt_, {}};
+  {
+    const std::lock_guard lock(nameMutex_);
+    outer.name = std::exchange(name_, {});
+  }
   startedAt_ = Now();
   current_ = what;
+  return outer;
 }
 
 void CallWatch::Name(const std::string& name) {
@@ -85,19 +92,23 @@ void CallWatch::Name(const std::string& name) {
   name_ = name;
 }
 
-void CallWatch::End() {
+void CallWatch::End(const Outer& outer) {
   {
     const std::lock_guard lock(sensorMutex_);
     current_ = nullptr;
     if (pulled_) PullOrPlug(true);
     pulled_ = false;
   }
-  const std::lock_guard lock(nameMutex_);
-  name_.clear();
+  {
+    const std::lock_guard lock(nameMutex_);
+    name_ = outer.name;
+  }
+  // The outer call's time runs on from its own start: it has waited all along.
+  startedAt_ = outer.startedAt;
+  current_ = outer.what;
 }
 
 void CallWatch::Watch() {
-  int presses = 0;
   while (::WaitForSingleObject(stop_.get(), 1000) == WAIT_TIMEOUT) {
     const char* what = current_;
     if (!what) continue;
@@ -114,12 +125,11 @@ void CallWatch::Watch() {
       std::fflush(stderr);
       ::TerminateProcess(::GetCurrentProcess(), 3);
     }
-    ActOn(what, started, took, presses);
+    ActOn(what, started, took);
   }
 }
 
-void CallWatch::ActOn(const char* what, std::int64_t started, std::chrono::milliseconds took,
-                      int& presses) {
+void CallWatch::ActOn(const char* what, std::int64_t started, std::chrono::milliseconds took) {
   if (took > kPullAfter) {
     const std::lock_guard lock(sensorMutex_);
     // Still the same call: one that began since is not the one that waited.
@@ -128,7 +138,8 @@ void CallWatch::ActOn(const char* what, std::int64_t started, std::chrono::milli
       PullOrPlug(false);
     }
   } else if (took > kPressAfter && sim::ReadStatus().queuedPresses == 0) {
-    sim::QueuePress(printgen::GenerateImpression(900, presses++ % 3, 256, 288).pixels);
+    if (sim::QueuePress(printgen::GenerateImpression(900, presses_ % 3, 256, 288).pixels))
+      ++presses_;
   }
 }
 

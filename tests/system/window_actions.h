@@ -36,23 +36,34 @@ class DialogAnswerer {
 // finger pressed every second (which ends a wait for one); one that still waits, say because the
 // page asked for more minutiae than a finger has, gets the sensor pulled out, and plugged in
 // again when it returns. A call that takes longer than the limit ends the process with a report,
-// since a hung page is a failure the run cannot recover from.
+// since a hung page is a failure the run cannot recover from. Calls nest: one made inside another
+// (a page's handler inside an event) is watched until it returns, then the outer one again.
 class CallWatch {
  public:
+  // The call under way when another begins inside it.
+  struct Outer {
+    const char* what;
+    std::int64_t startedAt;
+    std::string name;
+  };
+
   explicit CallWatch(std::chrono::seconds limit);
   CallWatch(const CallWatch&) = delete;
   CallWatch& operator=(const CallWatch&) = delete;
   ~CallWatch();
 
-  // Marks the start of a call named `what` (a static text); End marks its end.
-  void Begin(const char* what);
+  // Marks the start of a call named `what` (a static text) and answers the call it interrupts;
+  // End marks its end and watches that one again.
+  Outer Begin(const char* what);
   // Names the call under way more closely, for the report.
   void Name(const std::string& name);
-  void End();
+  void End(const Outer& outer);
+  // Fingers pressed so far because a call waited.
+  int presses() const { return presses_; }
 
  private:
   void Watch();
-  void ActOn(const char* what, std::int64_t started, std::chrono::milliseconds took, int& presses);
+  void ActOn(const char* what, std::int64_t started, std::chrono::milliseconds took);
 
   const std::chrono::seconds limit_;
   std::atomic<const char*> current_{nullptr};
@@ -61,6 +72,7 @@ class CallWatch {
   std::string name_;
   std::mutex sensorMutex_;  // over pulling the sensor out and the end of a call
   bool pulled_ = false;
+  std::atomic<int> presses_{0};
   win32::UniqueHandle stop_;
   std::thread watcher_;
 };
@@ -68,13 +80,14 @@ class CallWatch {
 // Begin and End around one scope.
 class WatchedCall {
  public:
-  WatchedCall(CallWatch& watch, const char* what) : watch_(watch) { watch_.Begin(what); }
+  WatchedCall(CallWatch& watch, const char* what) : watch_(watch), outer_(watch_.Begin(what)) {}
   WatchedCall(const WatchedCall&) = delete;
   WatchedCall& operator=(const WatchedCall&) = delete;
-  ~WatchedCall() { watch_.End(); }
+  ~WatchedCall() { watch_.End(outer_); }
 
  private:
   CallWatch& watch_;
+  const CallWatch::Outer outer_;
 };
 
 }  // namespace fp::shake
