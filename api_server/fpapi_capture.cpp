@@ -130,7 +130,8 @@ void CFPAPICtrl::OnImage(ImageEvent event, std::span<const std::uint8_t> image, 
   const bool wanted = failure || (event == ImageEvent::kOriginal && source == 0) ||
                       (event == ImageEvent::kStandard && source == 1);
   if (!wanted) return;
-  DeliverEvent([&] { pipeline_.HandleImage(image, width, height, state, selection_.SensorFlip()); });
+  DeliverEvent(
+      [&] { pipeline_.HandleImage(image, width, height, state, selection_.SensorFlip()); });
 }
 
 void CFPAPICtrl::StartImages() {

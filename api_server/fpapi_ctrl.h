@@ -169,7 +169,7 @@ class CFPAPICtrl final : public com::DispatchImpl<IFPAPICtrl>,
   std::atomic<int> dpi_{500};
   std::atomic<bool> deviceOpen_{false};
   static thread_local const CFPAPICtrl* t_delivering;  // the object whose event this thread fires
-  std::mutex eventsMutex_;                              // guards the two below
+  std::mutex eventsMutex_;                             // guards the two below
   int eventsUnderWay_ = 0;
   bool releasedWhileFiring_ = false;
 };
