@@ -339,14 +339,10 @@ void VerifyDlg::FingerPrintStateOfBae64(bool hasImage, int state) {
 }
 
 void VerifyDlg::OnImageError(long code) {
-  const bool imageQuality = code >= 1 && code <= 20;
-  int id = code == kSensorInUseElsewhere ? IDS_VERIFY_CLOSE_OTHERS : IDS_DEVICE_REMOVED;
-  bool shorten = false;
-  if (imageQuality) {
-    id = IDS_IMAGE_QUALITY_BASE + static_cast<int>(code);
-    shorten = keepFourCharacters_;
-    PlayPrompt(L"BAD_FP_IMAGE.wav");
-  }
+  const bool imageQuality = IsImageQualityCode(code);
+  const int id = ImageErrorTextId(code);
+  const bool shorten = imageQuality && keepFourCharacters_;
+  if (imageQuality) PlayPrompt(L"BAD_FP_IMAGE.wav");
   if (const HWND self = selfWindow_.load()) {
     ::PostMessageW(self, WM_FP_IMAGE_ERROR, static_cast<WPARAM>(id), shorten ? 1 : 0);
   }
