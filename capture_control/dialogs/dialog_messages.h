@@ -13,7 +13,9 @@ inline constexpr UINT WM_FP_SELECT_FINGER = WM_USER + 203;   // wParam finger co
 inline constexpr UINT WM_FP_STOP_TEMPLATE = WM_USER + 204;   // wParam finger, lParam 1 or -1
 inline constexpr UINT WM_FP_GATHER_STEP = WM_USER + 205;     // wParam press 1-6, lParam 1 / -1
 inline constexpr UINT WM_FP_UPDATE_STATE = WM_USER + 206;    // enrolment lParam code, else wParam
-inline constexpr UINT WM_FP_BAD_PRESS = WM_USER + 207;       // verification: a bad press
+inline constexpr UINT WM_FP_BAD_PRESS = WM_USER + 207;       // verification: a bad press, wParam
+                                                             // gathering number, lParam
+                                                             // kBadPressOnPopup or 0
 inline constexpr UINT WM_FP_GOT_TEMPLATE = WM_USER + 208;    // to the host: a template is ready
 inline constexpr UINT WM_FP_TEMPLATE_RECEIVED = WM_USER + 209;  // wParam capture number
 inline constexpr UINT WM_FP_GOT_FEATURE = WM_USER + 511;        // to the host: a feature is ready
@@ -35,5 +37,8 @@ inline constexpr UINT WM_FP_CAPTURE_PROMPT = WM_USER + 6006;   // enrolment: wPa
 inline constexpr UINT WM_FP_CAPTURE_PRESS = WM_USER + 6007;    // enrolment: wParam press 1 to 6
                                                                // and 1 good (high word), lParam
                                                                // capture number
+
+// WM_FP_BAD_PRESS's lParam for a bad press that the popup's status line shows too.
+inline constexpr LPARAM kBadPressOnPopup = 1;
 
 }  // namespace fp::dialogs

@@ -1,5 +1,6 @@
 #include "capture_control/dialogs/fpapi_connection.h"
 
+#include "capture_control/dialogs/string_ids.h"
 #include "platform/com/object.h"
 #include "platform/win32/text_conversion.h"
 
@@ -54,6 +55,11 @@ bool HasText(const DISPPARAMS& params, UINT index) noexcept {
 }
 
 }  // namespace
+
+int ImageErrorTextId(long code) noexcept {
+  if (IsImageQualityCode(code)) return IDS_IMAGE_QUALITY_BASE + static_cast<int>(code);
+  return code == kSensorInUseElsewhere ? IDS_VERIFY_CLOSE_OTHERS : IDS_DEVICE_REMOVED;
+}
 
 // Hands each event to the dialog while it is attached; Detach waits for a running event.
 class FpapiConnection::Sink final : public com::EventSink {

@@ -39,6 +39,12 @@ class ServerEvents {
 // OnImageError carries it once another opening has taken the dialog's sensor.
 inline constexpr int kSensorInUseElsewhere = -2015;
 
+// The codes of OnImageError that tell of the image, not of the sensor.
+constexpr bool IsImageQualityCode(long code) noexcept { return code >= 1 && code <= 20; }
+// The text id a dialog shows for a code of OnImageError: the image's own text, the text that
+// asks to close the other user for a sensor taken elsewhere, else the removal text.
+int ImageErrorTextId(long code) noexcept;
+
 // What a dialog sends before it opens the device.
 struct CaptureSettings {
   short imageSource = 0;

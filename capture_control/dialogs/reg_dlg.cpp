@@ -420,10 +420,9 @@ void RegDlg::TemplateCallback(const std::uint8_t* data, int size, int presses, i
 void RegDlg::TemplateComboCallBack(long combo) { pendingCombo_ = static_cast<int>(combo); }
 
 void RegDlg::OnImageError(long code) {
-  int id = IDS_DEVICE_REMOVED;
-  if (code >= 1 && code <= 20) {
+  const int id = ImageErrorTextId(code);
+  if (IsImageQualityCode(code)) {
     ++m_nBadImageCount;
-    id = IDS_IMAGE_QUALITY_BASE + static_cast<int>(code);
     PlayPrompt(L"BAD_FP_IMAGE.wav");
   }
   if (const HWND self = selfWindow_.load()) {
@@ -485,7 +484,10 @@ void RegDlg::BuildComboImages() {
 void RegDlg::OnShowString(int id) {
   std::wstring text = LoadText(id);
   if (id >= 6001 && id <= 6020) text += L"(" + std::to_wstring(m_nBadImageCount.load()) + L")";
-  if (id == IDS_DEVICE_REMOVED) m_pShowFinger->DisableFingerButtons();
+  // The sensor is gone, or another process took it: no finger can be captured.
+  if (id == IDS_DEVICE_REMOVED || id == IDS_VERIFY_CLOSE_OTHERS) {
+    m_pShowFinger->DisableFingerButtons();
+  }
   // The text goes where it is seen: the press panel while it shows, else the selection panel.
   if (m_pGatherFinger->HasWindow() && ::IsWindowVisible(m_pGatherFinger->hwnd())) {
     m_pGatherFinger->SetStatusText(text, id);

@@ -281,8 +281,9 @@ void VerifyDlg::FingerPrintState(const std::uint8_t* image, int width, int heigh
     m_FeatureInfo.nImgHeight = height;
   }
   if (state != 0) {
-    if (const HWND self = selfWindow_.load()) ::PostMessageW(self, WM_FP_BAD_PRESS, 0, 0);
-    PostPopupStatus(popupWindow_, IDS_BAD_IMAGE);
+    if (const HWND self = selfWindow_.load()) {
+      ::PostMessageW(self, WM_FP_BAD_PRESS, gatherNumber_.load(), kBadPressOnPopup);
+    }
     std::this_thread::sleep_for(kBadPressPause);
     PostPopupStatus(popupWindow_, 0);
     return;
@@ -315,7 +316,7 @@ void VerifyDlg::FeatureCallback(const std::uint8_t* data, int size, int presses,
     // Never a cut feature: a bad press, and the capture starts again. The waiting page is let
     // go without a feature.
     if (self != nullptr) {
-      ::PostMessageW(self, WM_FP_BAD_PRESS, 0, 0);
+      ::PostMessageW(self, WM_FP_BAD_PRESS, gathering, 0);
       ::PostMessageW(self, WM_FP_RESTART_CAPTURE, gathering, 0);
     }
     ::SetEvent(m_hGotFeatureEvent.get());
@@ -338,14 +339,10 @@ void VerifyDlg::FingerPrintStateOfBae64(bool hasImage, int state) {
 }
 
 void VerifyDlg::OnImageError(long code) {
-  const bool imageQuality = code >= 1 && code <= 20;
-  int id = code == kSensorInUseElsewhere ? IDS_VERIFY_CLOSE_OTHERS : IDS_DEVICE_REMOVED;
-  bool shorten = false;
-  if (imageQuality) {
-    id = IDS_IMAGE_QUALITY_BASE + static_cast<int>(code);
-    shorten = keepFourCharacters_;
-    PlayPrompt(L"BAD_FP_IMAGE.wav");
-  }
+  const bool imageQuality = IsImageQualityCode(code);
+  const int id = ImageErrorTextId(code);
+  const bool shorten = imageQuality && keepFourCharacters_;
+  if (imageQuality) PlayPrompt(L"BAD_FP_IMAGE.wav");
   if (const HWND self = selfWindow_.load()) {
     ::PostMessageW(self, WM_FP_IMAGE_ERROR, static_cast<WPARAM>(id), shorten ? 1 : 0);
   }
@@ -378,6 +375,17 @@ void VerifyDlg::UpdateState(int state) {
   RedrawAll(hwnd());
 }
 
+// A bad press of the running gathering is told; one of an ended gathering is dropped.
+void VerifyDlg::OnBadPress(unsigned gathering, bool onPopup) {
+  if (gathering != gatherNumber_.load()) return;
+  PlayPrompt(L"GeneralizeErrorTip.wav");
+  PostState(-1);
+  // At once, so that the capture thread's clearing after the pause comes after it.
+  if (const HWND popup = popupWindow_.load(); popup != nullptr && onPopup) {
+    ::SendMessageW(popup, WM_FP_POPUP_STATUS, IDS_BAD_IMAGE, 0);
+  }
+}
+
 void VerifyDlg::OnFeatureGot(unsigned gathering) {
   if (gathering != gatherNumber_.load()) return;  // a newer gathering runs: leave it be
   EndGather();
@@ -401,8 +409,7 @@ bool VerifyDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
       UpdateState(static_cast<int>(static_cast<INT_PTR>(wParam)));
       return true;
     case WM_FP_BAD_PRESS:
-      PlayPrompt(L"GeneralizeErrorTip.wav");
-      PostState(-1);
+      OnBadPress(static_cast<unsigned>(wParam), lParam == kBadPressOnPopup);
       return true;
     case WM_FP_FEATURE_RECEIVED:
       OnFeatureGot(static_cast<unsigned>(lParam));

@@ -99,6 +99,7 @@ class VerifyDlg final : public ui::Dialog, public ServerEvents {
   bool SelectDevice(int& code);
   void UpdateState(int state);
   void ShowImageError(int id, bool firstCharactersOnly);
+  void OnBadPress(unsigned gathering, bool onPopup);
   void OnFeatureGot(unsigned gathering);
   void UpdatePostTargets();
   void PostState(int state) const;

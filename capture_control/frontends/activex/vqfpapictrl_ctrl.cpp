@@ -305,21 +305,13 @@ bool CVQFPAPICtrlCtrl::ClosePopupWithOk() {
   return true;
 }
 
-// A popup that was closed for the result still turns its loop under this handler: the page hears
-// of the result once ShowPopupWindow has left the loop, so that its handler can show the popup
-// again.
 void CVQFPAPICtrlCtrl::AnnounceResult(bool popupClosed) {
-  if (popupClosed) {
-    resultAfterPopup_ = true;
-    return;
-  }
-  FireGotFeatureEvent();
+  result_.Result(popupClosed, [this] { FireGotFeatureEvent(); });
 }
 
 std::string CVQFPAPICtrlCtrl::ShowPopupWindow() {
-  const std::string answer = core_->ShowPopupWindow();
-  if (std::exchange(resultAfterPopup_, false)) FireGotFeatureEvent();
-  return answer;
+  return result_.ShowPopup([this] { return core_->ShowPopupWindow(); },
+                           [this] { FireGotFeatureEvent(); });
 }
 
 void CVQFPAPICtrlCtrl::OnGotFeature() {

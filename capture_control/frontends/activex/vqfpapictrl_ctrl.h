@@ -12,6 +12,7 @@
 #include "capture_control/frontends/activex/activex_ids.h"
 #include "capture_control/frontends/activex/sensor_watch.h"
 #include "capture_control/frontends/shared/dialog_owner.h"
+#include "capture_control/frontends/shared/result_after_popup.h"
 #include "platform/ole/control.h"
 
 #include <cstdint>
@@ -128,7 +129,7 @@ class CVQFPAPICtrlCtrl final : public ole::Control<ControlDispatch>,
   std::optional<frontends::DialogOwner> dialogs_;
   std::vector<SENSOR_REG_INFO> sensors_;
   std::vector<HDEVNOTIFY> notifications_;
-  bool resultAfterPopup_ = false;
+  frontends::ResultAfterPopup result_;
 };
 
 }  // namespace fp::activex

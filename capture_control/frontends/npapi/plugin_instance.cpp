@@ -196,8 +196,14 @@ void CPluginInstance::OnResult(bool template_) {
   dialogs::CPopupDlg* popup = core_->PopupHost();
   const bool closePopup =
       popup && InPopupMode(core_->CtrlType()) && (!template_ || core_->m_bFingerQueueUsed);
-  if (closePopup && popup->IsRunningModal()) popup->EndModal(IDOK);
-  DispatchDomEvent("GotFeatureEvent");
+  const bool loopEnded = closePopup && popup->IsRunningModal();
+  if (loopEnded) popup->EndModal(IDOK);
+  result_.Result(loopEnded, [this] { DispatchDomEvent("GotFeatureEvent"); });
+}
+
+std::string CPluginInstance::ShowPopupWindow() {
+  return result_.ShowPopup([this] { return core_->ShowPopupWindow(); },
+                           [this] { DispatchDomEvent("GotFeatureEvent"); });
 }
 
 LRESULT CALLBACK CPluginInstance::WindowProc(HWND window, UINT message, WPARAM wParam,

@@ -6,10 +6,12 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "capture_control/core/public_class.h"
 #include "capture_control/frontends/npapi/element_parameters.h"
 #include "capture_control/frontends/shared/dialog_owner.h"
+#include "capture_control/frontends/shared/result_after_popup.h"
 #include "platform/npapi/instance_link.h"
 #include "platform/npapi/owners.h"
 #include "platform/ui/call_out_scope.h"
@@ -55,6 +57,8 @@ class CPluginInstance {
   npapi::NPObject* GetScriptableObject();
   // Raises a DOM event of that name on the element.
   void DispatchDomEvent(const char* name);
+  // Runs the core's popup; a result that closed it is announced after its loop has ended.
+  std::string ShowPopupWindow();
 
  private:
   void AttachDialogs();
@@ -79,6 +83,7 @@ class CPluginInstance {
   npapi::ObjectRef scriptable_;
   std::unique_ptr<core::CPublicClass> core_;
   frontends::DialogOwner dialogs_;  // goes before the core it links
+  frontends::ResultAfterPopup result_;
   bool ended_ = false;
   npapi::InstanceAnchor<CPluginInstance> anchor_{this};
 };

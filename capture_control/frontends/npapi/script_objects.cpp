@@ -121,7 +121,7 @@ MethodTable<CPluginInstance>& CoreMethods() {
          Core(i).SetStrategeIn(a.Text(0));
          return Reply::Nothing();
        }},
-      {"ShowPopupWindow", "", [](I i, A) { return Text(Core(i).ShowPopupWindow()); }},
+      {"ShowPopupWindow", "", [](I i, A) { return Text(i.ShowPopupWindow()); }},
       {"GetComboNumber", "",
        [](I i, A) { return Number(i.regDlg() ? i.regDlg()->m_nComboNumber.load() : 0); }},
       {"GetFeature", "",

@@ -45,6 +45,20 @@ std::wstring PressPrompt(int press) {
          LoadText(IDS_PRESS_PROMPT_AFTER);
 }
 
+// Handles what is queued one message at a time; true when the popup's status line showed the
+// bad press after any of them.
+bool ShowsBadImage(const CPopupDlg& popup) {
+  const std::wstring badImage = LoadText(IDS_BAD_IMAGE);
+  bool shown = false;
+  MSG message;
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+    shown = shown || popup.ItemText(IDC_POPUP_STATUS) == badImage;
+  }
+  return shown;
+}
+
 class CaptureRestartTest : public ::testing::Test, protected FakeOwners {
  protected:
   void SetUp() override {
@@ -155,30 +169,44 @@ TEST_F(CaptureRestartTest, ThePopupShowsABadPressOnlyWhileItsCaptureRuns) {
   RegDlg dialog(&control);
   HostInPopup(REGISTER_POPUP, popup, dialog);
   dialog.m_pShowFinger->m_bParamsValid = 1;
-  const std::wstring badImage = LoadText(IDS_BAD_IMAGE);
-  // Handles what is queued one message at a time; true when the popup's status line showed the
-  // bad press after any of them.
-  const auto showsBadImage = [&] {
-    bool shown = false;
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&message);
-      ::DispatchMessageW(&message);
-      shown = shown || popup.ItemText(IDC_POPUP_STATUS) == badImage;
-    }
-    return shown;
-  };
   EXPECT_EQ(RunPopup(popup,
                      [&](CPopupDlg& running) {
                        EXPECT_TRUE(dialog.m_bOpened);
                        SelectFinger(dialog, 3);
                        PumpPending();
                        Press(76, 0, 256, 288, kBadState);
-                       EXPECT_TRUE(showsBadImage());
+                       EXPECT_TRUE(ShowsBadImage(popup));
                        // Return is clicked before the next bad press is handled.
                        Press(76, 1, 256, 288, kBadState);
                        ::SendMessageW(dialog.hwnd(), WM_FP_STOP_TEMPLATE, 3, -1);
-                       EXPECT_FALSE(showsBadImage());
+                       EXPECT_FALSE(ShowsBadImage(popup));
+                       ::PostMessageW(running.hwnd(), WM_COMMAND, IDCANCEL, 0);
+                     }),
+            IDCANCEL);
+}
+
+TEST_F(CaptureRestartTest, TheVerificationPopupShowsABadPressOnlyWhileItsGatheringRuns) {
+  core.algorithmCode = L"0";  // "1" would pick an engine this server does not carry
+  CPopupDlg popup(host.hwnd());
+  VerifyDlg dialog(&control);
+  HostInPopup(VERIFY_POPUP, popup, dialog);
+  // The dialog's own word on the press, in its finger panel's status line.
+  const auto badPressShown = [&] {
+    return dialog.m_pShowFinger->m_strMessage == LoadText(IDS_VERIFY_BAD_PRESS);
+  };
+  EXPECT_EQ(RunPopup(popup,
+                     [&](CPopupDlg& running) {
+                       EXPECT_TRUE(dialog.m_bOpened);
+                       PumpPending();
+                       Press(77, 0, 256, 288, kBadState);
+                       EXPECT_TRUE(ShowsBadImage(popup));
+                       EXPECT_TRUE(badPressShown());
+                       // The gathering ends before the next bad press is handled.
+                       Press(77, 1, 256, 288, kBadState);
+                       dialog.EndGather();
+                       dialog.m_pShowFinger->m_strMessage.clear();
+                       EXPECT_FALSE(ShowsBadImage(popup));
+                       EXPECT_FALSE(badPressShown());
                        ::PostMessageW(running.hwnd(), WM_COMMAND, IDCANCEL, 0);
                      }),
             IDCANCEL);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture_control/dialogs/control_ids.h"
@@ -160,6 +161,20 @@ TEST_F(CaptureTest, ImageErrorsShowTheirTextsAsEachModeWants) {
   for (int i = 0; i < 3; ++i) enrol->OnImageError(7);
   PumpPending();
   EXPECT_EQ(enrol->m_pGatherFinger->ItemText(IDC_GATHER_STATUS), LoadText(6007) + L"(3)");
+  enrol.reset();
+
+  // A lost sensor, and one that another process has taken, leave no finger to choose.
+  const std::pair<long, int> lostCases[] = {{-5001, IDS_DEVICE_REMOVED},
+                                            {-2015, IDS_VERIFY_CLOSE_OTHERS}};
+  for (const auto& [code, textId] : lostCases) {
+    SCOPED_TRACE(code);
+    auto lost = MakeRegDlg();
+    ASSERT_TRUE(::IsWindowEnabled(FingerButton(*lost, 1)));
+    lost->OnImageError(code);
+    PumpPending();
+    EXPECT_EQ(control.messages.back(), std::make_pair(textId, LoadText(textId)));
+    EXPECT_FALSE(::IsWindowEnabled(FingerButton(*lost, 1)));
+  }
 
   // Any code but an image-quality one ends the capture: the sensor is lost and a waiting page
   // is let go.

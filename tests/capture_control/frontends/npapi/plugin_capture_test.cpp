@@ -179,6 +179,27 @@ TEST_F(PluginCaptureTest, APopupVerificationClosesOnItsResult) {
   ExpectCleanPage();
 }
 
+// The documented retry: a handler of GotFeatureEvent shows the popup again, which comes up and
+// ends with the next feature.
+TEST_F(PluginCaptureTest, AResultHandlerShowsThePopupAgain) {
+  PluginInstance& embed = browser.CreateInstance({{"SOUNDON", "false"}});
+  ASSERT_EQ(embed.SetWindow(0, 0, 100, 60), fp::npapi::NPERR_NO_ERROR);
+  QueueFinger(12, 2);
+  bool retried = false;
+  std::string again;
+  embed.OnEvent([&](const DomEvent& event) {
+    if (event.type != "GotFeatureEvent" || std::exchange(retried, true)) return;
+    if (const std::optional<S> answer = embed.Call("ShowPopupWindow")) again = answer->AsText();
+  });
+  EXPECT_EQ(embed.Call("ShowPopupWindow")->AsText(), "OK");
+  embed.OnEvent(nullptr);
+  EXPECT_EQ(again, "OK");
+  EXPECT_EQ(FeatureEvents(embed), 2u);
+  EXPECT_GT(embed.Call("GetFingerPrintData")->AsText().size(), 16u);
+  embed.Destroy();
+  ExpectCleanPage();
+}
+
 TEST_F(PluginCaptureTest, TwoInstancesCaptureAfterTheOtherEndedInEitherOrder) {
   for (const bool childStays : {true, false}) {
     SCOPED_TRACE(childStays ? "the child verification stays" : "the popup verification stays");
