@@ -42,6 +42,8 @@ class CUsbKey {
   // its card functions is missing.
   bool Init();
   bool KeyMode() const { return m_bKeyMode; }
+  // Closes and lets go of the fingerprint device, so that another object may open it at once.
+  void ReleaseDevice();
 
   int OpenKey();       // opens the last key present
   int GetDeviceNum();  // the number of keys, or a code
@@ -86,7 +88,6 @@ class CUsbKey {
 
   bool OpenFingerDevice();
   void ReadDeviceName(short deviceCode);
-  void ReleaseDevice();
   bool ResolveExports();
   // The checks every key operation shares, then `call` of the export.
   template <typename Fn, typename Call>

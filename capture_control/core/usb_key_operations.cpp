@@ -2,11 +2,13 @@
 
 #include "capture_control/core/core_codes.h"
 #include "common/hex.h"
+#include "platform/ui/call_out_scope.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace fp::core {
@@ -20,8 +22,14 @@ std::string CodeText(int code) { return std::to_string(code); }
 
 }  // namespace
 
+void UsbKeyOperations::Release() noexcept {
+  if (!m_pUsbKey) return;
+  m_pUsbKey->ReleaseDevice();
+  ui::DeleteAfterCallOuts(std::move(m_pUsbKey));
+}
+
 short UsbKeyOperations::Recreate(CUsbKey::Warn warn) {
-  m_pUsbKey.reset();
+  Release();
   try {
     m_pUsbKey = std::make_unique<CUsbKey>(std::move(warn));
   } catch (const std::bad_alloc&) {

@@ -16,8 +16,10 @@ class UsbKeyOperations {
   // Replaces the key object by a new, initialised one. ERR_NO_USBKEY when it cannot be made,
   // ERR_NOT_READY when its initialisation fails (the object is then kept, as a failed one).
   short Recreate(CUsbKey::Warn warn = {});
-  // Drops the key object, and with it its device and library.
-  void Release() { m_pUsbKey.reset(); }
+  // Drops the key object, and with it its device and library. The device goes at once; the
+  // object once the front end's call is out, since a warning of it is a message box in which
+  // page script may run and call back in.
+  void Release() noexcept;
   bool HasKeyObject() const { return m_pUsbKey != nullptr; }
 
   short UsbKey_GetiKeyNum();

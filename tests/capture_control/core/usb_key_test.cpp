@@ -6,11 +6,14 @@
 #include "capture_control/core/public_class.h"
 
 #include "common/hex.h"
+#include "platform/ui/call_out_scope.h"
 #include "tests/api_server/test_sensor/test_sensor.h"
 #include "tests/support/present_device.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -253,6 +256,44 @@ TEST_F(UsbKeyTest, TheKeyObjectOwnsItsSensorAndAFailedOpenWarnsOnce) {
   EXPECT_EQ(SensorObjects(), 0);
   // The failed object is kept; its key functions were never resolved.
   EXPECT_EQ(operations.UsbKey_OpenCard(), kUsbKeyMissingExport);
+}
+
+// A warning is a message box, inside which page script may make the key object anew or drop
+// it; the object whose call showed the box lives until the front end's call is out.
+bool g_keyObjectGone = false;
+bool g_goneInsideItsWarning = false;
+
+TEST_F(UsbKeyTest, AKeyObjectDroppedInsideItsOwnWarningLivesUntilTheCallIsOut) {
+  fp::testing::ScopedRegistration broken(fp::testing::MakeRegistration(
+      kMissingDriver, 46, 0, L"Missing", &kInterface, 0x173F, 0x0101));
+  ASSERT_TRUE(fp::testing::SetDevicePresent(kInterface, 0x173F, 0x0101, 3, true));
+  const struct Actions {
+    const char* name;
+    void (*act)(UsbKeyOperations&);
+  } actions[] = {{"dropped", [](UsbKeyOperations& key) { key.Release(); }},
+                 {"made anew", [](UsbKeyOperations& key) { key.Recreate([](auto&) {}); }}};
+  for (const Actions& action : actions) {
+    SCOPED_TRACE(action.name);
+    g_keyObjectGone = false;
+    g_goneInsideItsWarning = false;
+    {
+      const ui::CallOutScope frontEndCall;
+      UsbKeyOperations* const owner = &operations;
+      const auto act = action.act;
+      // The warning's only copy goes with the object, and says so.
+      EXPECT_EQ(operations.Recreate([sentinel = std::shared_ptr<void>(
+                                         nullptr, [](void*) { g_keyObjectGone = true; }),
+                                     owner, act](const std::wstring&) {
+        act(*owner);
+        g_goneInsideItsWarning = g_keyObjectGone;
+      }),
+                ERR_NOT_READY);
+      EXPECT_FALSE(g_goneInsideItsWarning) << "the object went under its own call";
+      EXPECT_FALSE(g_keyObjectGone);
+    }
+    EXPECT_TRUE(g_keyObjectGone) << "the object never went";
+  }
+  fp::testing::SetDevicePresent(kInterface, 0x173F, 0x0101, 3, false);
 }
 
 TEST_F(UsbKeyTest, TheKeyModeFollowsTheOpenedSensorNotTheLastListed) {
