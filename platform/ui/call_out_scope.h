@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -20,6 +21,12 @@ class CallOutScope {
   CallOutScope& operator=(const CallOutScope&) = delete;
   // The outermost scope runs the deletions retired meanwhile, in the order they came.
   ~CallOutScope();
+
+  // Tells a scope from whatever later took the place of one whose frame was abandoned.
+  std::uint32_t serial() const noexcept { return serial_; }
+
+ private:
+  std::uint32_t serial_;
 };
 
 // True while a CallOutScope is open on the calling thread.

@@ -1,5 +1,7 @@
 #include "platform/ui/call_out_scope.h"
 
+#include "platform/win32/structured_guard.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -51,6 +53,31 @@ TEST(CallOutScope, DeletionsWaitForTheOutermostScopeAndRunInOrder) {
   EXPECT_TRUE(insideWhileDeleting);
   EXPECT_FALSE(InsideCallOut());
   EXPECT_EQ(DeletionsAfterCallOuts(), 0u);
+}
+
+// A structured exception caught at a guard abandons the frames below it without their
+// destructors, scopes included: what is retired afterwards must not wait for them for ever, and
+// what waited for them goes with the next deletion outside any live scope.
+TEST(CallOutScope, ScopesAbandonedByACaughtFaultHoldNothing) {
+  std::string log;
+  const HRESULT faulted = win32::GuardHresult([&]() -> HRESULT {
+    const CallOutScope abandoned;
+    DeleteAfterCallOuts(std::make_unique<Logged>(log, 'a'));
+    volatile int* const nowhere = nullptr;
+    *nowhere = 1;
+    return S_OK;
+  });
+  EXPECT_TRUE(FAILED(faulted));
+  EXPECT_EQ(log, "");
+  EXPECT_FALSE(InsideCallOut());
+  DeleteAfterCallOuts(std::make_unique<Logged>(log, 'b'));
+  EXPECT_EQ(log, "ab");
+  {
+    const CallOutScope live;
+    DeleteAfterCallOuts(std::make_unique<Logged>(log, 'c'));
+    EXPECT_EQ(log, "ab");
+  }
+  EXPECT_EQ(log, "abc");
 }
 
 // Each window thread has its own scopes: a scope open on one does not hold another's deletions.
